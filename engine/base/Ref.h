@@ -1,0 +1,55 @@
+#pragma once
+
+namespace engine {
+
+// Base of every engine and game object: an intrusive reference count.
+// A new object starts with a count of 1, owned by whoever constructed it.
+// `autorelease` hands one reference to the deferred-release pool, which drops
+// it when drained (by the director at the end of each frame, or by a test).
+class Ref {
+public:
+    Ref();
+    virtual ~Ref();
+
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    void retain();
+    // Drops one reference; the object is deleted when the count reaches 0.
+    void release();
+    // Schedules one release for the next drain of the pool; returns this.
+    Ref* autorelease();
+    unsigned int getReferenceCount() const { return referenceCount_; }
+
+private:
+    unsigned int referenceCount_ = 1;
+};
+
+// Retains `incoming`, releases `held`, stores `incoming` in `held`.
+// Does nothing when both are the same object, as setters of owned fields expect.
+template <class T, class U>
+void assignRetained(T*& held, U* incoming) {
+    if (held == incoming) return;
+    if (incoming) incoming->retain();
+    if (held) held->release();
+    held = incoming;
+}
+
+// Releases and clears an owned pointer.
+template <class T>
+void releaseAndClear(T*& held) {
+    if (held) {
+        T* old = held;
+        held = nullptr;
+        old->release();
+    }
+}
+
+// Calls autorelease and keeps the static type.
+template <class T>
+T* autoreleased(T* object) {
+    if (object) object->autorelease();
+    return object;
+}
+
+}  // namespace engine

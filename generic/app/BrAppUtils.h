@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Array.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/String.h"
+
+// What the device and the host application know, reached through static
+// methods of the host class com/brellinpuzzles/generic/GenAppUtils, plus the
+// data directory and the number-list helpers of the file formats.
+//
+// Each host call falls back (and logs "<class>/<method>() not found" with
+// error priority under the family name) when the method cannot be found.
+class BrAppUtils {
+public:
+    static const char* const kHostClass;  // "com/brellinpuzzles/generic/GenAppUtils"
+
+    // The game family name: the log tag and a directory name. Asked of the
+    // host until it answers once, then cached. When the host has no answer
+    // (or an unusable one) the built-in default is returned.
+    static engine::String* getFamilyName();
+    // The family name as a C string, for log tags; never null.
+    static const char* getLogTag();
+
+    static bool isDeviceTablet();
+    static void toastMessage(const char* text);
+    // The host's text for a key (deferred release), or null.
+    static engine::String* getLocalizedString(const char* key);
+    static engine::String* getLocalizedString(const char* key, const char* comment);
+    static float getDeviceDensity();
+    // Pixels; width is the smaller side whatever the orientation.
+    static engine::Size getDeviceSize();
+
+    // "<writable dir><family>/puzzles/<id minus its last two chars>/<id>",
+    // owned by the caller (not autoreleased). Null, with an error logged,
+    // when the id cannot safely be a path part (see isSafePathComponent).
+    static engine::String* getDataDir(const char* puzzleId);
+
+    static std::int64_t getFreeSystemMemory();
+    static std::int64_t getTotalSystemMemory();
+
+    // Pieces of `text` between occurrences of `separator`; empty pieces are
+    // dropped. New array (deferred release) of new string objects.
+    static engine::Array* stringComponentsSeparatedByString(const engine::String* text, const char* separator);
+    static engine::Array* stringComponentsSeparatedByString(const char* text, const char* separator);
+    // String objects contribute their text, boxed integers "%d"; separator
+    // between neighbours. Deferred release.
+    static engine::String* arrayComponentsJoinedByString(const engine::Array* array, const char* separator);
+
+    // 1 to 64 characters from A-Z a-z 0-9 . _ - and neither "." nor "..".
+    static bool isSafePathComponent(const std::string& text);
+
+    // Forgets the cached family name (tests).
+    static void resetCachedFamilyName();
+};
