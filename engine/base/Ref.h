@@ -21,6 +21,10 @@ public:
     Ref* autorelease();
     unsigned int getReferenceCount() const { return referenceCount_; }
 
+    // Value equality where a class defines one (strings, boxed values, model
+    // value types); identity otherwise.
+    virtual bool isEqual(const Ref* other) const { return other == this; }
+
 private:
     unsigned int referenceCount_ = 1;
 };

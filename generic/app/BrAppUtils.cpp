@@ -2,10 +2,15 @@
 
 #include <unistd.h>
 
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
 #include "engine/base/Boxed.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Node.h"
 
 #ifndef LINKOLO_DEFAULT_FAMILY_NAME
 #define LINKOLO_DEFAULT_FAMILY_NAME "Linkolo"
@@ -17,6 +22,7 @@ using engine::JniMethodInfo;
 using engine::String;
 
 const char* const BrAppUtils::kHostClass = "com/brellinpuzzles/generic/GenAppUtils";
+engine::Node* BrAppUtils::actionsNode = nullptr;
 
 namespace {
 
@@ -203,6 +209,37 @@ String* BrAppUtils::arrayComponentsJoinedByString(const engine::Array* array, co
         }
     }
     return String::create(joined);
+}
+
+namespace {
+
+void runDelayed(engine::FiniteTimeAction* call, float delay, int tag) {
+    if (!BrAppUtils::actionsNode) {
+        BrAppUtils::actionsNode = new engine::Node();
+        BrAppUtils::actionsNode->init();
+    }
+    engine::Sequence* sequence = engine::Sequence::create({engine::DelayTime::create(delay), call});
+    if (tag != 0) sequence->setTag(tag);
+    BrAppUtils::actionsNode->runAction(sequence);
+    BrAppUtils::actionsNode->getActionManager()->resumeTarget(BrAppUtils::actionsNode);
+}
+
+}  // namespace
+
+void BrAppUtils::performSelector(engine::Ref* target, void (engine::Ref::*handler)(), float delay, int tag) {
+    if (!target || !handler) return;
+    runDelayed(engine::CallFunc::create(target, handler), delay, tag);
+}
+
+void BrAppUtils::performSelector(engine::Ref* target, void (engine::Ref::*handler)(engine::Ref*), float delay,
+                                 engine::Ref* object, int tag) {
+    if (!target || !handler) return;
+    runDelayed(engine::CallFuncWithObject::create(target, handler, object), delay, tag);
+}
+
+void BrAppUtils::cancelPerformSelector(int tag) {
+    if (!actionsNode || tag == 0) return;
+    actionsNode->stopActionByTag(tag);
 }
 
 void BrAppUtils::resetCachedFamilyName() { engine::releaseAndClear(familyName); }

@@ -7,6 +7,10 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/String.h"
 
+namespace engine {
+class Node;
+}
+
 // What the device and the host application know, reached through static
 // methods of the host class com/brellinpuzzles/generic/GenAppUtils, plus the
 // data directory and the number-list helpers of the file formats.
@@ -51,6 +55,32 @@ public:
 
     // 1 to 64 characters from A-Z a-z 0-9 . _ - and neither "." nor "..".
     static bool isSafePathComponent(const std::string& text);
+
+    // Delayed calls: `(target->*handler)()` (or with `object`) once, `delay`
+    // seconds from now, run by actionsNode. The target and the object are
+    // retained until the call has run or was cancelled. A tag other than 0
+    // (and other than engine::Action::kInvalidTag) lets the call be cancelled.
+    static void performSelector(engine::Ref* target, void (engine::Ref::*handler)(), float delay, int tag);
+    static void performSelector(engine::Ref* target, void (engine::Ref::*handler)(engine::Ref*), float delay,
+                                engine::Ref* object, int tag);
+    template <class T>
+    static void performSelector(T* target, void (T::*handler)(), float delay, int tag) {
+        performSelector(static_cast<engine::Ref*>(target), static_cast<void (engine::Ref::*)()>(handler), delay, tag);
+    }
+    template <class T>
+    static void performSelector(T* target, void (T::*handler)(engine::Ref*), float delay, engine::Ref* object,
+                                int tag) {
+        performSelector(static_cast<engine::Ref*>(target), static_cast<void (engine::Ref::*)(engine::Ref*)>(handler),
+                        delay, object, tag);
+    }
+    // Stops one pending delayed call with the tag; nothing for tag 0 or
+    // before the first delayed call.
+    static void cancelPerformSelector(int tag);
+
+    // The node that runs the delayed calls: made by the first performSelector,
+    // never part of a scene (the action manager is told to run it anyway),
+    // kept until the process ends.
+    static engine::Node* actionsNode;
 
     // Forgets the cached family name (tests).
     static void resetCachedFamilyName();

@@ -17,6 +17,8 @@ import java.util.Properties;
 public final class HostAssets {
     private static Properties device;
     private static Properties strings;
+    private static Properties colors;
+    private static Properties nightColors;
 
     private HostAssets() {}
 
@@ -36,6 +38,18 @@ public final class HostAssets {
     static synchronized Properties strings() {
         if (strings == null) strings = load("values/strings.properties");
         return strings;
+    }
+
+    /** Colour resources for light mode ("values/colors.properties"). */
+    static synchronized Properties colors() {
+        if (colors == null) colors = load("values/colors.properties");
+        return colors;
+    }
+
+    /** Dark-mode overrides ("values-night/colors.properties"). */
+    static synchronized Properties nightColors() {
+        if (nightColors == null) nightColors = load("values-night/colors.properties");
+        return nightColors;
     }
 
     /** Reads a UTF-8 properties file; a missing or broken file gives no entries. */

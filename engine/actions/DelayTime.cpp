@@ -1,0 +1,11 @@
+#include "engine/actions/DelayTime.h"
+
+namespace engine {
+
+DelayTime* DelayTime::create(float duration) {
+    auto* action = new DelayTime();
+    action->initWithDuration(duration);
+    return autoreleased(action);
+}
+
+}  // namespace engine

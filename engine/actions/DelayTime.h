@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+// Does nothing for its duration; a pause inside a sequence.
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+};
+
+}  // namespace engine

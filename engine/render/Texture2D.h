@@ -1,0 +1,82 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/FontDefinition.h"
+
+namespace engine {
+
+class Image;
+
+// A GL texture of 8-bit RGBA texels. Rows are uploaded top first, so texture
+// coordinate t = 0 is the top row of the image it came from.
+//
+// Sizes: 1 to Renderer::getMaxTextureSize() texels on each side; any other
+// size is refused with a log line before GL is touched, so no GL error is left.
+// The content size is the pixel size divided by Renderer's content scale
+// factor at creation (points).
+//
+// Every live texture is known to TextureReloadRegistry, which gives it a new GL
+// name and refills it after the context is lost (see there).
+class Texture2D : public Ref {
+public:
+    Texture2D();
+    // Deletes the GL name (when it belongs to the current context) and leaves
+    // the reload registry, which releases a registered image.
+    ~Texture2D() override;
+
+    // Scheduled for deferred release; null when the init fails.
+    static Texture2D* createWithData(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied = true);
+    static Texture2D* createWithImage(const Image* image);
+    static Texture2D* createWithString(const std::string& text, const FontDefinition& definition);
+
+    // pixelsWide * pixelsHigh * 4 bytes, rows top first; `rgba` may be null for
+    // transparent black. Linear filtering, clamped to the edges.
+    bool initWithData(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied = true);
+    // The image's pixels and premultiplied flag. The image is not kept; to
+    // survive a context loss register it with TextureReloadRegistry.
+    bool initWithImage(const Image* image);
+    // Rasterised by TextRenderer (premultiplied); re-rasterised after a
+    // context loss. False for an empty text without a box or a missing font.
+    bool initWithString(const std::string& text, const FontDefinition& definition);
+
+    GLuint getName() const { return name_; }
+    int getPixelsWide() const { return pixelsWide_; }
+    int getPixelsHigh() const { return pixelsHigh_; }
+    Size getContentSizeInPixels() const {
+        return Size(static_cast<float>(pixelsWide_), static_cast<float>(pixelsHigh_));
+    }
+    Size getContentSize() const { return contentSize_; }
+
+    bool hasPremultipliedAlpha() const { return premultiplied_; }
+    void setPremultipliedAlpha(bool premultiplied) { premultiplied_ = premultiplied; }
+
+    // Linear (anti-aliased) filtering, the default.
+    void setAntiAliasTexParameters();
+    // Nearest-texel filtering.
+    void setAliasTexParameters();
+    bool isAntiAliased() const { return filter_ == GL_LINEAR; }
+
+    // Used by the reload machinery: a new GL name filled from `rgba` (null:
+    // transparent) of the texture's own size, with its filtering. The old name
+    // is dropped without deleting it (it died with the old context).
+    bool reloadWithData(const void* rgba);
+
+private:
+    bool upload(const void* rgba, int pixelsWide, int pixelsHigh);
+    void applyFilter();
+
+    GLuint name_ = 0;
+    unsigned contextGeneration_ = 0;
+    int pixelsWide_ = 0;
+    int pixelsHigh_ = 0;
+    Size contentSize_;
+    bool premultiplied_ = true;
+    GLint filter_ = GL_LINEAR;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <pugixml.hpp>
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/String.h"
+
+class BrGenFormatData;
+class BrGenFormatHeader;
+class BrGenFormatPuzzle;
+class BrGenFormatSave;
+class BrGenModelBoard;
+class BrGenPuzzleParams;
+
+// The one open puzzle: its definition ("caf.xml") and save ("save.xml")
+// documents, the format objects and the model board made through the shared
+// factory, the puzzle's identity and its play time. Writes the save when the
+// application or the puzzle closes.
+class BrGenPuzzle : public engine::Ref {
+public:
+    BrGenPuzzle();
+    ~BrGenPuzzle() override;
+
+    // The main puzzle, or null before the first loadPuzzle.
+    static BrGenPuzzle* mainPuzzle();
+    // Replaces the main puzzle by a new one loaded from params and returns it.
+    // The old one stops observing at once, so it never writes again.
+    static BrGenPuzzle* loadPuzzle(BrGenPuzzleParams* params);
+    // Drops the main puzzle's reference (shutdown and tests).
+    static void releaseMainPuzzle();
+
+    virtual BrGenFormatPuzzle* getPuzzleType() const { return puzzleFormat_; }
+    virtual BrGenFormatSave* getSaveType() const { return saveFormat_; }
+    virtual BrGenModelBoard* getBoard() const { return board_; }
+    virtual bool getIsSolved() const { return solved_; }
+    virtual bool getIsNeedSave() const { return needSave_; }
+    virtual pugi::xml_document* getPuzzleCaf() { return &puzzleCaf_; }
+    virtual pugi::xml_document* getPuzzleSave() { return &puzzleSave_; }
+    virtual engine::String* getCafID() const { return cafId_; }
+    virtual engine::String* getFamily() const { return family_; }
+    virtual engine::String* getVariant() const { return variant_; }
+    virtual engine::String* getModel() const { return model_; }
+    virtual engine::String* getSerialNumber() const { return serialNumber_; }
+    virtual engine::String* getVolumeId() const { return volumeId_; }
+    virtual int getVolumeSize() const { return volumeSize_; }
+    virtual int getPuzzleIndex() const { return puzzleIndex_; }
+    virtual bool getPlayTimePaused() const { return playTimePaused_; }
+    // Stops or restarts the clock; posts NOTIFY_PAUSE_CHANGED when the flag changes.
+    virtual void setPlayTimePaused(bool paused);
+
+    // Reads both files, drops a save of another serial, makes the formats and
+    // the board through the shared factory and starts observing.
+    void injectParams(BrGenPuzzleParams* params);
+    // Observer of the model's cell, hint, cleared and solved notifications.
+    void onPuzzleChanged(engine::Ref* object);
+    // Observer of the closing notifications: writes "save.xml".
+    void onPuzzleClosed(engine::Ref* object);
+    // Rebuilds the save document from the board; the puzzle keeps it.
+    pugi::xml_document* getSavedPuzzle();
+    // Whole seconds; never negative.
+    std::int64_t getPlayTime() const;
+    // Family, variant and serial number joined; "" when one is over 100 bytes.
+    // New string, deferred release.
+    engine::String* getPuzzleId() const;
+    // The definition's header and data; null only without a puzzle format.
+    BrGenFormatHeader* getHeader() const;
+    BrGenFormatData* getData() const;
+
+    // False when the definition could not be read (missing, not well-formed
+    // or rejected by the puzzle format). Then none of the player's files
+    // ("save.xml", "queue.xml", "gui.xml") may be written.
+    bool getIsDefinitionLoaded() const { return definitionLoaded_; }
+    // A save file was there at opening but was not used: not readable, not
+    // well-formed, or made for another definition (serial mismatch).
+    bool getIsSaveDiscarded() const { return saveUnreadable_ || saveMismatched_; }
+    // Directory of the open "caf.xml" with its trailing '/', where the
+    // player's files live; "" when the params named no definition path.
+    std::string getDataDirectory() const;
+
+    // The domain part of the save's "xmlns:ssavn" namespace.
+    static const char* const kSaveNamespaceDomain;
+
+private:
+    bool buildSaveDocument();
+    std::int64_t elapsedSinceClockStart() const;
+    void resetState();
+
+    BrGenFormatPuzzle* puzzleFormat_ = nullptr;
+    BrGenFormatSave* saveFormat_ = nullptr;
+    BrGenModelBoard* board_ = nullptr;
+    bool solved_ = false;
+    bool needSave_ = false;
+    pugi::xml_document puzzleCaf_;
+    pugi::xml_document puzzleSave_;
+    engine::String* cafId_ = nullptr;
+    engine::String* family_ = nullptr;
+    engine::String* variant_ = nullptr;
+    engine::String* model_ = nullptr;
+    engine::String* serialNumber_ = nullptr;
+    engine::String* volumeId_ = nullptr;
+    int volumeSize_ = 0;
+    int puzzleIndex_ = -1;
+    bool playTimePaused_ = false;
+    std::int64_t accumulatedTime_ = 0;
+    std::int64_t clockStart_ = 0;
+    engine::String* savePath_ = nullptr;
+
+    bool definitionLoaded_ = false;
+    bool saveUnreadable_ = false;
+    bool saveMismatched_ = false;
+    // The unreadable save on disk is kept until the player changes something.
+    bool protectSaveFile_ = false;
+    bool changedSinceOpen_ = false;
+};

@@ -1,0 +1,38 @@
+#include "generic/format/BrGenFormatRow.h"
+
+#include "generic/app/BrAppUtils.h"
+#include "generic/format/BrGenFormatError.h"
+
+namespace {
+const char* const kSource = "generic/format/BrGenFormatRow";
+}
+
+BrGenFormatRow::BrGenFormatRow() : cells_(new engine::Array()) {}
+
+BrGenFormatRow::BrGenFormatRow(const engine::Array* cells) : cells_(new engine::Array()) {
+    if (cells) cells_->addObjectsFromArray(cells);
+}
+
+BrGenFormatRow::~BrGenFormatRow() {
+    engine::releaseAndClear(cells_);
+}
+
+bool BrGenFormatRow::fromXML(pugi::xml_node node, engine::String** error) {
+    const pugi::xml_attribute y = node.attribute("y");
+    if (y) y_ = y.as_int();
+    const char* text = node.text().get();
+    if (!*text) {
+        BrGenFormatError::setMissing(error, kSource, "text()");
+        return false;
+    }
+    setCells(BrAppUtils::stringComponentsSeparatedByString(text, " "));
+    return true;
+}
+
+bool BrGenFormatRow::toXML(pugi::xml_node node) {
+    node.append_attribute("y") = y_;
+    // No text node at all for an empty list, so it is written as an empty element.
+    const engine::String* joined = BrAppUtils::arrayComponentsJoinedByString(cells_, " ");
+    if (!joined->empty()) node.text().set(joined->getCString());
+    return true;
+}

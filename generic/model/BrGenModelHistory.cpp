@@ -1,0 +1,185 @@
+#include "generic/model/BrGenModelHistory.h"
+
+#include <cstring>
+#include <sstream>
+
+#include "engine/events/NotificationCenter.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "generic/app/BrAppUtils.h"
+#include "generic/app/BrGenNotifications.h"
+#include "generic/app/BrGenPuzzle.h"
+#include "generic/model/BrGenModelCellHistoryNode.h"
+#include "generic/model/BrGenModelHistoryNode.h"
+
+const char* const BrGenModelHistory::kFileName = "queue.xml";
+
+BrGenModelHistory::BrGenModelHistory() = default;
+
+BrGenModelHistory::~BrGenModelHistory() {
+    engine::NotificationCenter::getInstance().removeAllObservers(this);
+    engine::releaseAndClear(entries_);
+}
+
+BrGenModelHistory* BrGenModelHistory::create() {
+    BrGenPuzzle* puzzle = BrGenPuzzle::mainPuzzle();
+    // A save that was dropped (foreign or unreadable) takes its history with it.
+    const bool load = puzzle && !puzzle->getIsSaveDiscarded();
+    return create(filePathForMainPuzzle(), load);
+}
+
+BrGenModelHistory* BrGenModelHistory::create(const std::string& path, bool load) {
+    auto* history = engine::autoreleased(new BrGenModelHistory());
+    history->path_ = path;
+    history->init(load);
+    return history;
+}
+
+std::string BrGenModelHistory::filePathForMainPuzzle() {
+    BrGenPuzzle* puzzle = BrGenPuzzle::mainPuzzle();
+    // A definition that could not be read must not cost the player the
+    // history kept beside it: nothing is written for such a puzzle.
+    if (!puzzle || !puzzle->getIsDefinitionLoaded()) return std::string();
+    // The puzzle's own directory (that of its "caf.xml"), not a second
+    // derivation of it that could differ.
+    const std::string directory = puzzle->getDataDirectory();
+    if (directory.empty()) return std::string();
+    return directory + kFileName;
+}
+
+void BrGenModelHistory::init(bool load) {
+    auto& center = engine::NotificationCenter::getInstance();
+    center.addObserver(this, &BrGenModelHistory::onClosing, NOTIFY_SYSTEM_APP_CLOSING);
+    center.addObserver(this, &BrGenModelHistory::onClosing, NOTIFY_SYSTEM_PUZZLE_CLOSING);
+    if (load) this->load();
+    if (!entries_) {
+        entries_ = new engine::Array();
+        position_ = 0;
+    }
+    dirty_ = false;
+}
+
+void BrGenModelHistory::load() {
+    if (path_.empty()) return;
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    if (!files.isFileExist(path_)) return;
+    std::string text;
+    files.readFile(path_, text);
+    pugi::xml_document document;
+    const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
+    if (!result) {
+        engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(), "BrGenModelHistory::init -> data file %s load error. %s",
+                         path_.c_str(), result.description());
+        return;
+    }
+    entries_ = new engine::Array();
+    pugi::xml_node root = document.document_element();
+    for (pugi::xml_node element : root.children("node")) {
+        engine::String* error = nullptr;
+        if (BrGenModelHistoryNode* entry = decodeHistoryNode(element, &error)) entries_->addObject(entry);
+    }
+    const int count = static_cast<int>(entries_->count());
+    const int position = root.attribute("position").as_int(0);
+    position_ = (position >= 0 && position < count) ? position : count;
+}
+
+BrGenModelHistoryNode* BrGenModelHistory::decodeHistoryNode(pugi::xml_node element, engine::String** error) {
+    const char* className = element.attribute("class").value();
+    BrGenModelHistoryNode* entry = nullptr;
+    if (std::strcmp(className, "CellHistoryNode") == 0) {
+        entry = engine::autoreleased(new BrGenModelCellHistoryNode());
+    } else if (std::strcmp(className, "HistoryNode") == 0) {
+        entry = engine::autoreleased(new BrGenModelHistoryNode());
+    } else {
+        return nullptr;
+    }
+    entry->initWithCoder(element, error);
+    return entry;
+}
+
+void BrGenModelHistory::encodeHistoryNode(BrGenModelHistoryNode* entry, pugi::xml_node element) {
+    if (!entry) return;
+    entry->encodeWithCoder(element);
+    const bool cell = dynamic_cast<BrGenModelCellHistoryNode*>(entry) != nullptr;
+    element.append_attribute("class").set_value(cell ? "CellHistoryNode" : "HistoryNode");
+}
+
+void BrGenModelHistory::add(BrGenModelHistoryNode* entry) {
+    if (!entry || !entries_) return;
+    entries_->insertObject(entry, static_cast<std::size_t>(position_));
+    ++position_;
+    trim();
+    dirty_ = true;
+}
+
+void BrGenModelHistory::trim() {
+    if (!entries_) return;
+    if (hasRedo()) dirty_ = true;
+    while (static_cast<int>(entries_->count()) > position_) entries_->removeLastObject();
+}
+
+BrGenModelHistoryNode* BrGenModelHistory::undo() {
+    if (!hasUndo()) return nullptr;
+    dirty_ = true;
+    --position_;
+    return static_cast<BrGenModelHistoryNode*>(entries_->objectAtIndex(static_cast<std::size_t>(position_)));
+}
+
+BrGenModelHistoryNode* BrGenModelHistory::redo() {
+    if (!hasRedo()) return nullptr;
+    dirty_ = true;
+    auto* entry = static_cast<BrGenModelHistoryNode*>(entries_->objectAtIndex(static_cast<std::size_t>(position_)));
+    ++position_;
+    return entry;
+}
+
+bool BrGenModelHistory::hasUndo() const { return entries_ && position_ > 0; }
+
+bool BrGenModelHistory::hasRedo() const { return entries_ && position_ < static_cast<int>(entries_->count()); }
+
+void BrGenModelHistory::reset() {
+    position_ = 0;
+    trim();
+}
+
+BrGenModelHistoryNode* BrGenModelHistory::peekAfter(int k) const {
+    if (!entries_) return nullptr;
+    const long long place = static_cast<long long>(position_) + k;
+    if (place < 0 || place >= static_cast<long long>(entries_->count())) return nullptr;
+    return static_cast<BrGenModelHistoryNode*>(entries_->objectAtIndex(static_cast<std::size_t>(place)));
+}
+
+int BrGenModelHistory::getLength() const { return entries_ ? static_cast<int>(entries_->count()) : 0; }
+
+bool BrGenModelHistory::save() {
+    // Nothing to write to: no puzzle was open when the history was made.
+    if (path_.empty()) return false;
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("history");
+    root.append_attribute("position").set_value(position_);
+    if (entries_) {
+        for (engine::Ref* object : *entries_) {
+            encodeHistoryNode(static_cast<BrGenModelHistoryNode*>(object), root.append_child("node"));
+        }
+    }
+    std::ostringstream stream;
+    document.save(stream, "\t", pugi::format_default, pugi::encoding_utf8);
+    if (!engine::FileUtils::getInstance().writeFileAtomically(path_, stream.str())) {
+        engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(), "BrGenModelHistory::save -> cannot write %s",
+                         path_.c_str());
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+void BrGenModelHistory::onClosing(engine::Ref* /*object*/) {
+    if (dirty_) save();
+}
+
+void BrGenModelHistory::clearHistoryForPuzzle(const char* puzzleId) {
+    if (!puzzleId || !BrAppUtils::isSafePathComponent(puzzleId)) return;
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string path = files.getWritablePath() + puzzleId + ".history";
+    if (files.isFileExist(path)) files.removeFile(path);
+}

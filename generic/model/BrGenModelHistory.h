@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "engine/base/Array.h"
+#include "engine/base/Ref.h"
+#include "engine/base/String.h"
+
+class BrGenModelHistoryNode;
+
+// The undo/redo list of the open puzzle: entries (oldest first) and a
+// position (the number of done entries), kept in "queue.xml" beside the
+// puzzle's "caf.xml". The file's path is fixed when the history is made, so
+// a history always writes to the puzzle it was loaded for. It saves itself on
+// the closing notifications when it changed.
+class BrGenModelHistory : public engine::Ref {
+public:
+    static const char* const kFileName;  // "queue.xml"
+
+    // Empty, no file (position 0). Use create() for a history of the open puzzle.
+    BrGenModelHistory();
+    ~BrGenModelHistory() override;
+
+    // The history of the main puzzle, loaded from its file unless the puzzle
+    // dropped its save (then it starts empty); deferred release.
+    static BrGenModelHistory* create();
+    // With `load` false the history starts empty but still saves to `path`;
+    // an empty path keeps the history in memory only. Deferred release.
+    static BrGenModelHistory* create(const std::string& path, bool load);
+    // "<directory of the main puzzle's caf.xml>queue.xml", or "" when no
+    // puzzle is open or its definition path has no directory.
+    static std::string filePathForMainPuzzle();
+
+    virtual int getPosition() const { return position_; }
+    // A new entry for a "node" element by its "class", or null for an unknown class.
+    virtual BrGenModelHistoryNode* decodeHistoryNode(pugi::xml_node element, engine::String** error);
+    virtual void encodeHistoryNode(BrGenModelHistoryNode* entry, pugi::xml_node element);
+
+    // Inserts at the position, moves past it and drops what could be redone.
+    void add(BrGenModelHistoryNode* entry);
+    // Drops every entry from the position on.
+    void trim();
+    // Steps back and returns the entry now at the position; null when nothing to undo.
+    BrGenModelHistoryNode* undo();
+    // Returns the entry at the position and steps forward; null when nothing to redo.
+    BrGenModelHistoryNode* redo();
+    bool hasUndo() const;
+    bool hasRedo() const;
+    // Position 0, every entry removed.
+    void reset();
+    // The last done entry.
+    BrGenModelHistoryNode* peek() const { return peekAfter(-1); }
+    // The entry at position + k, or null.
+    BrGenModelHistoryNode* peekAfter(int k) const;
+    int getLength() const;
+    const engine::Array* getEntries() const { return entries_; }
+    bool getIsDirty() const { return dirty_; }
+    const std::string& getFilePath() const { return path_; }
+
+    // Writes the file (crash-safe); clears dirty when the write worked.
+    bool save();
+    // Observer of the closing notifications: saves when dirty.
+    void onClosing(engine::Ref* object);
+
+    // Deletes "<writable dir><puzzleId>.history" when it exists.
+    static void clearHistoryForPuzzle(const char* puzzleId);
+
+private:
+    void init(bool load);
+    void load();
+
+    int position_ = -1;
+    engine::Array* entries_ = nullptr;
+    bool dirty_ = false;
+    std::string path_;
+};

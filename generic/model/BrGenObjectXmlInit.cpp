@@ -1,0 +1,3 @@
+#include "generic/model/BrGenObjectXmlInit.h"
+
+BrGenObjectXmlInit::~BrGenObjectXmlInit() = default;

@@ -1,0 +1,484 @@
+package com.brellinpuzzles.generic;
+
+import java.awt.AlphaComposite;
+import java.awt.BasicStroke;
+import java.awt.Color;
+import java.awt.Graphics2D;
+import java.awt.MultipleGradientPaint;
+import java.awt.RadialGradientPaint;
+import java.awt.RenderingHints;
+import java.awt.Shape;
+import java.awt.geom.AffineTransform;
+import java.awt.geom.Ellipse2D;
+import java.awt.geom.Line2D;
+import java.awt.geom.Path2D;
+import java.awt.geom.Point2D;
+import java.awt.geom.Rectangle2D;
+import java.awt.geom.RoundRectangle2D;
+import java.awt.image.BufferedImage;
+import java.awt.image.DataBufferInt;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.function.Consumer;
+import javax.imageio.ImageIO;
+
+/**
+ * Renders the bitmaps the native core asks for with Java2D and hands each one
+ * back through {@link #nativeInitBitmapDC} before returning.
+ *
+ * <p>Colours arrive as alpha, red, green, blue floats from 0 to 1; pixels go back
+ * as red, green, blue, alpha bytes with the colour multiplied by alpha. A request
+ * that cannot be drawn (bad size, missing picture) returns without calling back,
+ * which the core treats as "no texture".
+ */
+public final class GenNativeBitmap {
+    /** Largest bitmap drawn, in pixels (64 MB of RGBA). */
+    static final long MAX_PIXELS = 1L << 24;
+
+    static final String REGULAR_FONT = "fonts/Arial Narrow.ttf";
+    static final String BOLD_FONT = "fonts/Arial Narrow Bold.ttf";
+    /** Drawables are drawn for this density and scaled to the device's on request. */
+    static final float DRAWABLE_DENSITY = 2.0f;
+
+    private static final Map<String, TrueTypeOutlines> FONTS = new HashMap<>();
+
+    private GenNativeBitmap() {}
+
+    /** Receives a rendered bitmap: width × height pixels, 4 bytes each (R, G, B, A, premultiplied). */
+    private static native void nativeInitBitmapDC(int width, int height, byte[] pixels);
+
+    // ---- Text -------------------------------------------------------------
+
+    /**
+     * Text wrapped into a width × height bitmap, lines aligned left (-1), centred (0)
+     * or right (1) and the block centred vertically, over a background.
+     *
+     * @param text the text; "\n" starts a new line
+     * @param fontName asset path of the font ("fonts/Arial Narrow.ttf"); empty for the regular font
+     * @param fontSize font size in pixels
+     * @param align alignment code
+     * @param width bitmap width
+     * @param height bitmap height
+     */
+    public static void createBitmapForText(String text, String fontName, int fontSize, int align, int width,
+            int height, float textA, float textR, float textG, float textB, float backA, float backR,
+            float backG, float backB) {
+        render("createBitmapForText", width, height, g -> {
+            fillBackground(g, width, height, color(backA, backR, backG, backB));
+            TrueTypeOutlines font = font(fontName, REGULAR_FONT);
+            if (font != null && text != null) {
+                float size = Math.max(1, fontSize);
+                g.setColor(color(textA, textR, textG, textB));
+                List<String> lines = wrap(text, font, size, width);
+                float lineHeight = font.lineHeight(size);
+                float y = (height - lineHeight * lines.size()) / 2.0f + font.ascent(size);
+                for (String line : lines) {
+                    float lineWidth = font.advance(line, size);
+                    float x;
+                    if (align < 0) {
+                        x = 0;
+                    } else if (align > 0) {
+                        x = width - lineWidth;
+                    } else {
+                        x = (width - lineWidth) / 2.0f;
+                    }
+                    g.fill(font.outline(line, size, x, y));
+                    y += lineHeight;
+                }
+            }
+        });
+    }
+
+    /**
+     * One text (usually a character) centred by its ink in a width × height bitmap,
+     * filled with the first colour and outlined with the second.
+     *
+     * @param text the text
+     * @param fontName asset path of the font; empty for the bold font
+     * @param width bitmap width
+     * @param height bitmap height
+     * @param fontSize font size in pixels
+     */
+    public static void createBitmapCharCenteredInRectFillStroke(String text, String fontName, int width, int height,
+            float fillA, float fillR, float fillG, float fillB, float strokeA, float strokeR, float strokeG,
+            float strokeB, int fontSize) {
+        render("createBitmapCharCenteredInRectFillStroke", width, height, g -> {
+            TrueTypeOutlines font = font(fontName, BOLD_FONT);
+            if (font != null && text != null && !text.isEmpty()) {
+                float size = Math.max(1, fontSize);
+                Path2D.Float outline = font.outline(text, size, 0, 0);
+                Rectangle2D ink = outline.getBounds2D();
+                outline.transform(AffineTransform.getTranslateInstance(
+                        (width - ink.getWidth()) / 2.0 - ink.getX(), (height - ink.getHeight()) / 2.0 - ink.getY()));
+                g.setColor(color(fillA, fillR, fillG, fillB));
+                g.fill(outline);
+                if (strokeA > 0) {
+                    g.setColor(color(strokeA, strokeR, strokeG, strokeB));
+                    g.setStroke(new BasicStroke(Math.max(1.0f, size / 16.0f), BasicStroke.CAP_ROUND,
+                            BasicStroke.JOIN_ROUND));
+                    g.draw(outline);
+                }
+            }
+        });
+    }
+
+    // ---- Shapes -----------------------------------------------------------
+
+    /** A rounded rectangle filling the bitmap, its stroke drawn inside the edge. */
+    public static void createRoundedRectBitmapFillStroke(float radiusX, float radiusY, int width, int height,
+            float fillA, float fillR, float fillG, float fillB, float strokeA, float strokeR, float strokeG,
+            float strokeB, float strokeWidth) {
+        render("createRoundedRectBitmapFillStroke", width, height, g -> {
+            float inset = positive(strokeWidth) / 2.0f;
+            Shape shape = new RoundRectangle2D.Float(inset, inset, width - 2 * inset, height - 2 * inset,
+                    2 * positive(radiusX), 2 * positive(radiusY));
+            fillAndStroke(g, shape, color(fillA, fillR, fillG, fillB), color(strokeA, strokeR, strokeG, strokeB),
+                    strokeWidth);
+        });
+    }
+
+    /** A tab: rounded at the top corners only, square at the bottom, for panels that sit on an edge. */
+    public static void createRoundedRectBitmapFillStrokeAlt(float radiusX, float radiusY, int width, int height,
+            float fillA, float fillR, float fillG, float fillB, float strokeA, float strokeR, float strokeG,
+            float strokeB, float strokeWidth) {
+        render("createRoundedRectBitmapFillStrokeAlt", width, height, g -> {
+            float inset = positive(strokeWidth) / 2.0f;
+            float left = inset;
+            float top = inset;
+            float right = width - inset;
+            float bottom = height - inset;
+            float rx = Math.min(positive(radiusX), (right - left) / 2);
+            float ry = Math.min(positive(radiusY), bottom - top);
+            Path2D.Float tab = new Path2D.Float();
+            tab.moveTo(left, bottom);
+            tab.lineTo(left, top + ry);
+            tab.quadTo(left, top, left + rx, top);
+            tab.lineTo(right - rx, top);
+            tab.quadTo(right, top, right, top + ry);
+            tab.lineTo(right, bottom);
+            tab.closePath();
+            fillAndStroke(g, tab, color(fillA, fillR, fillG, fillB), color(strokeA, strokeR, strokeG, strokeB),
+                    strokeWidth);
+        });
+    }
+
+    /** A circle of the given radius centred in the bitmap; the stroke lies inside its edge. */
+    public static void createCircleBitmapFillStroke(float radius, int width, int height, float fillA, float fillR,
+            float fillG, float fillB, float strokeA, float strokeR, float strokeG, float strokeB,
+            float strokeWidth) {
+        render("createCircleBitmapFillStroke", width, height, g -> {
+            float r = positive(radius);
+            float inset = Math.min(positive(strokeWidth) / 2.0f, r);
+            float cx = width / 2.0f;
+            float cy = height / 2.0f;
+            g.setColor(color(fillA, fillR, fillG, fillB));
+            g.fill(new Ellipse2D.Float(cx - r, cy - r, 2 * r, 2 * r));
+            if (positive(strokeWidth) > 0 && strokeA > 0) {
+                float ri = r - inset;
+                g.setColor(color(strokeA, strokeR, strokeG, strokeB));
+                g.setStroke(new BasicStroke(positive(strokeWidth)));
+                g.draw(new Ellipse2D.Float(cx - ri, cy - ri, 2 * ri, 2 * ri));
+            }
+        });
+    }
+
+    /** A circle shaded from the first colour at its centre to the second at its edge, with an optional rim. */
+    public static void createCircleBitmapGradient(float radius, int width, int height, float innerA, float innerR,
+            float innerG, float innerB, float outerA, float outerR, float outerG, float outerB, float strokeWidth) {
+        render("createCircleBitmapGradient", width, height, g -> {
+            float r = positive(radius);
+            float cx = width / 2.0f;
+            float cy = height / 2.0f;
+            Color inner = color(innerA, innerR, innerG, innerB);
+            Color outer = color(outerA, outerR, outerG, outerB);
+            Ellipse2D.Float disc = new Ellipse2D.Float(cx - r, cy - r, 2 * r, 2 * r);
+            if (r > 0) {
+                g.setPaint(new RadialGradientPaint(new Point2D.Float(cx, cy), r, new float[] {0.0f, 1.0f},
+                        new Color[] {inner, outer}, MultipleGradientPaint.CycleMethod.NO_CYCLE));
+                g.fill(disc);
+            }
+            if (positive(strokeWidth) > 0 && r > 0) {
+                float ri = r - Math.min(positive(strokeWidth) / 2.0f, r);
+                g.setPaint(outer);
+                g.setStroke(new BasicStroke(positive(strokeWidth)));
+                g.draw(new Ellipse2D.Float(cx - ri, cy - ri, 2 * ri, 2 * ri));
+            }
+        });
+    }
+
+    /** A cross (two diagonals of a length × length square) centred in the bitmap, with round ends. */
+    public static void createXBitmapStroke(float length, int width, int height, float a, float r, float g_,
+            float b, float lineWidth) {
+        render("createXBitmapStroke", width, height, g -> {
+            float half = positive(length) / 2.0f;
+            float cx = width / 2.0f;
+            float cy = height / 2.0f;
+            g.setColor(color(a, r, g_, b));
+            g.setStroke(new BasicStroke(positive(lineWidth), BasicStroke.CAP_ROUND, BasicStroke.JOIN_ROUND));
+            g.draw(new Line2D.Float(cx - half, cy - half, cx + half, cy + half));
+            g.draw(new Line2D.Float(cx - half, cy + half, cx + half, cy - half));
+        });
+    }
+
+    /** A filled five-pointed star, point up, as large as the bitmap allows and centred by its height. */
+    public static void createStarBitmapFillStroke(int width, int height, float a, float r, float g_, float b) {
+        render("createStarBitmapFillStroke", width, height, g -> {
+            double cosTip = Math.cos(Math.PI / 5);  // lowest points lie cos(36°) × R below the centre
+            double outer = Math.min(width / (2 * Math.sin(2 * Math.PI / 5)), height / (1 + cosTip));
+            double inner = outer * 0.45;
+            double cx = width / 2.0;
+            double cy = height / 2.0 + outer * (1 - cosTip) / 2;
+            Path2D.Double star = new Path2D.Double();
+            for (int i = 0; i < 10; i++) {
+                double radius = (i % 2 == 0) ? outer : inner;
+                double angle = -Math.PI / 2 + i * Math.PI / 5;
+                double x = cx + radius * Math.cos(angle);
+                double y = cy + radius * Math.sin(angle);
+                if (i == 0) {
+                    star.moveTo(x, y);
+                } else {
+                    star.lineTo(x, y);
+                }
+            }
+            star.closePath();
+            g.setColor(color(a, r, g_, b));
+            g.fill(star);
+        });
+    }
+
+    /**
+     * A segment with round ends. The points are in bitmap pixels (y down) relative to the
+     * segment's own box, which is centred in the bitmap, so a bitmap that leaves a margin of
+     * one line width around the segment holds the whole stroke.
+     */
+    public static void createLineBitmapStroke(int width, int height, float startX, float startY, float endX,
+            float endY, float lineWidth, float a, float r, float g_, float b) {
+        render("createLineBitmapStroke", width, height, g -> {
+            float dx = (width - Math.abs(endX - startX)) / 2.0f - Math.min(startX, endX);
+            float dy = (height - Math.abs(endY - startY)) / 2.0f - Math.min(startY, endY);
+            g.setColor(color(a, r, g_, b));
+            g.setStroke(new BasicStroke(positive(lineWidth), BasicStroke.CAP_ROUND, BasicStroke.JOIN_ROUND));
+            g.draw(new Line2D.Float(startX + dx, startY + dy, endX + dx, endY + dy));
+        });
+    }
+
+    /** A segment with flat ends, drawn exactly at the given bitmap points (y down). */
+    public static void createLineBitmapStrokeAlt(int width, int height, float startX, float startY, float endX,
+            float endY, float lineWidth, float a, float r, float g_, float b) {
+        render("createLineBitmapStrokeAlt", width, height, g -> {
+            g.setColor(color(a, r, g_, b));
+            g.setStroke(new BasicStroke(positive(lineWidth), BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER));
+            g.draw(new Line2D.Float(startX, startY, endX, endY));
+        });
+    }
+
+    // ---- Pictures ---------------------------------------------------------
+
+    /**
+     * A picture from the assets ("name" or "name.png" under the asset folder) at its own
+     * size, each pixel multiplied by the tint 0xAARRGGBB.
+     */
+    public static void createBitmapFromTintedAssetsImage(String name, int tint) {
+        BufferedImage picture = readPicture("createBitmapFromTintedAssetsImage", name, "");
+        if (picture == null) return;
+        BufferedImage image = newImage("createBitmapFromTintedAssetsImage", picture.getWidth(), picture.getHeight());
+        if (image == null) return;
+        Graphics2D g = image.createGraphics();
+        try {
+            g.setComposite(AlphaComposite.Src);
+            g.drawImage(picture, 0, 0, null);
+        } finally {
+            g.dispose();
+        }
+        int ta = (tint >>> 24) & 0xFF;
+        int tr = (tint >> 16) & 0xFF;
+        int tg = (tint >> 8) & 0xFF;
+        int tb = tint & 0xFF;
+        int[] data = pixels(image);
+        for (int i = 0; i < data.length; i++) {
+            int p = data[i];  // premultiplied: scaling every channel keeps it so
+            int pa = ((p >>> 24) * ta + 127) / 255;
+            int pr = (((p >> 16) & 0xFF) * tr * ta + 32512) / 65025;
+            int pg = (((p >> 8) & 0xFF) * tg * ta + 32512) / 65025;
+            int pb = ((p & 0xFF) * tb * ta + 32512) / 65025;
+            data[i] = (pa << 24) | (Math.min(pr, pa) << 16) | (Math.min(pg, pa) << 8) | Math.min(pb, pa);
+        }
+        send(image);
+    }
+
+    /**
+     * A drawable resource ("drawable/name.png"), drawn for density 2. With scaleToDevice it is
+     * scaled to the device's density, else it keeps its own size.
+     */
+    public static void createDrawableBitmap(String name, boolean scaleToDevice) {
+        BufferedImage picture = readPicture("createDrawableBitmap", name, "drawable/");
+        if (picture == null) return;
+        float scale = scaleToDevice ? GenAppUtils.getDeviceDensity() / DRAWABLE_DENSITY : 1.0f;
+        if (!(scale > 0.0f) || scale > 8.0f) scale = 1.0f;
+        int width = Math.max(1, Math.round(picture.getWidth() * scale));
+        int height = Math.max(1, Math.round(picture.getHeight() * scale));
+        render("createDrawableBitmap", width, height, g -> {
+            g.setRenderingHint(RenderingHints.KEY_INTERPOLATION, RenderingHints.VALUE_INTERPOLATION_BICUBIC);
+            g.setComposite(AlphaComposite.Src);
+            g.drawImage(picture, 0, 0, width, height, null);
+        });
+    }
+
+    // ---- Helpers ----------------------------------------------------------
+
+    /** Paints one bitmap of the size and hands it to the core; nothing when the size is refused. */
+    private static void render(String request, int width, int height, Consumer<Graphics2D> painter) {
+        BufferedImage image = newImage(request, width, height);
+        if (image == null) return;
+        Graphics2D g = begin(image);
+        try {
+            painter.accept(g);
+        } finally {
+            g.dispose();
+        }
+        send(image);
+    }
+
+    static BufferedImage newImage(String request, int width, int height) {
+        if (width <= 0 || height <= 0 || (long) width * height > MAX_PIXELS) {
+            System.err.println("W/GenNativeBitmap: " + request + ": refused size " + width + " x " + height);
+            return null;
+        }
+        return new BufferedImage(width, height, BufferedImage.TYPE_INT_ARGB_PRE);
+    }
+
+    private static Graphics2D begin(BufferedImage image) {
+        Graphics2D g = image.createGraphics();
+        g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
+        g.setRenderingHint(RenderingHints.KEY_STROKE_CONTROL, RenderingHints.VALUE_STROKE_PURE);
+        g.setRenderingHint(RenderingHints.KEY_RENDERING, RenderingHints.VALUE_RENDER_QUALITY);
+        return g;
+    }
+
+    private static int[] pixels(BufferedImage image) {
+        return ((DataBufferInt) image.getRaster().getDataBuffer()).getData();
+    }
+
+    /** Hands the bitmap to the core as R, G, B, A bytes, premultiplied. */
+    private static void send(BufferedImage image) {
+        int[] data = pixels(image);
+        byte[] bytes = new byte[data.length * 4];
+        for (int i = 0, j = 0; i < data.length; i++, j += 4) {
+            int p = data[i];
+            bytes[j] = (byte) (p >> 16);
+            bytes[j + 1] = (byte) (p >> 8);
+            bytes[j + 2] = (byte) p;
+            bytes[j + 3] = (byte) (p >>> 24);
+        }
+        nativeInitBitmapDC(image.getWidth(), image.getHeight(), bytes);
+    }
+
+    static Color color(float a, float r, float g, float b) {
+        return new Color(unit(r), unit(g), unit(b), unit(a));
+    }
+
+    private static float unit(float v) {
+        if (!(v > 0.0f)) return 0.0f;  // also NaN
+        return Math.min(v, 1.0f);
+    }
+
+    private static float positive(float v) {
+        return (v > 0.0f && v < 1.0e6f) ? v : 0.0f;
+    }
+
+    private static void fillBackground(Graphics2D g, int width, int height, Color background) {
+        if (background.getAlpha() == 0) return;
+        g.setColor(background);
+        g.fillRect(0, 0, width, height);
+    }
+
+    private static void fillAndStroke(Graphics2D g, Shape shape, Color fill, Color stroke, float strokeWidth) {
+        g.setColor(fill);
+        g.fill(shape);
+        if (positive(strokeWidth) > 0 && stroke.getAlpha() > 0) {
+            g.setColor(stroke);
+            g.setStroke(new BasicStroke(positive(strokeWidth), BasicStroke.CAP_BUTT, BasicStroke.JOIN_ROUND));
+            g.draw(shape);
+        }
+    }
+
+    /** Greedy word wrap to the width; words wider than the width stand alone on their line. */
+    private static List<String> wrap(String text, TrueTypeOutlines font, float size, int width) {
+        List<String> lines = new ArrayList<>();
+        for (String paragraph : text.split("\n", -1)) {
+            StringBuilder line = new StringBuilder();
+            for (String word : paragraph.split(" ")) {
+                if (word.isEmpty()) continue;
+                String candidate = line.length() == 0 ? word : line + " " + word;
+                if (line.length() > 0 && font.advance(candidate, size) > width) {
+                    lines.add(line.toString());
+                    line.setLength(0);
+                    line.append(word);
+                } else {
+                    line.setLength(0);
+                    line.append(candidate);
+                }
+            }
+            lines.add(line.toString());
+        }
+        return lines;
+    }
+
+    /** The font at an asset path, else the fallback asset; null (text not drawn) when neither loads. */
+    static TrueTypeOutlines font(String assetPath, String fallbackPath) {
+        TrueTypeOutlines font = loadFont(assetPath);
+        return font != null ? font : loadFont(fallbackPath);
+    }
+
+    private static synchronized TrueTypeOutlines loadFont(String assetPath) {
+        if (assetPath == null || assetPath.isEmpty() || !isSafeAssetName(assetPath)) return null;
+        if (FONTS.containsKey(assetPath)) return FONTS.get(assetPath);
+        TrueTypeOutlines font = null;
+        Path path = HostAssets.file(assetPath);
+        if (Files.isRegularFile(path)) {
+            font = TrueTypeOutlines.load(path);
+        } else {
+            System.err.println("W/GenNativeBitmap: no font " + path + " (run ./run setup)");
+        }
+        FONTS.put(assetPath, font);
+        return font;
+    }
+
+    /** A PNG under the assets: prefix + name, or prefix + name + ".png"; null (with a warning) when missing. */
+    private static BufferedImage readPicture(String request, String name, String prefix) {
+        if (name == null || !isSafeAssetName(name)) {
+            System.err.println("W/GenNativeBitmap: " + request + ": refused name " + name);
+            return null;
+        }
+        Path path = HostAssets.file(prefix + name);
+        if (!Files.isRegularFile(path)) path = HostAssets.file(prefix + name + ".png");
+        if (!Files.isRegularFile(path)) {
+            System.err.println("W/GenNativeBitmap: " + request + ": no picture " + prefix + name);
+            return null;
+        }
+        try {
+            BufferedImage picture = ImageIO.read(path.toFile());
+            if (picture == null) System.err.println("W/GenNativeBitmap: " + request + ": not a picture " + path);
+            return picture;
+        } catch (IOException e) {
+            System.err.println("W/GenNativeBitmap: " + request + ": cannot read " + path + ": " + e.getMessage());
+            return null;
+        }
+    }
+
+    /** Relative names below the asset folder only. */
+    static boolean isSafeAssetName(String name) {
+        if (name.isEmpty() || name.startsWith("/") || name.indexOf('\\') >= 0 || name.indexOf('\0') >= 0) {
+            return false;
+        }
+        for (String part : name.split("/")) {
+            if (part.equals("..")) return false;
+        }
+        return true;
+    }
+}

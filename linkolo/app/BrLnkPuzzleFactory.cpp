@@ -1,0 +1,23 @@
+#include "linkolo/app/BrLnkPuzzleFactory.h"
+
+#include "linkolo/format/BrLnkFormatPuzzle.h"
+#include "linkolo/format/BrLnkFormatSave.h"
+#include "linkolo/model/BrLnkModelBoard.h"
+
+BrGenModelBoard* BrLnkPuzzleFactory::createModelBoard() { return engine::autoreleased(new BrLnkModelBoard()); }
+
+BrGenFormatPuzzle* BrLnkPuzzleFactory::createFormatPuzzle() { return engine::autoreleased(new BrLnkFormatPuzzle()); }
+
+BrGenFormatSave* BrLnkPuzzleFactory::createFormatSave() { return engine::autoreleased(new BrLnkFormatSave()); }
+
+BrGenGuiBoard* BrLnkPuzzleFactory::createGuiBoard() {
+    // The dot board view (BrLnkGuiBoard) does not exist yet; until it does
+    // there is nothing to make here.
+    return nullptr;
+}
+
+void BrLnkPuzzleFactory::initSharedFactory() {
+    auto* factory = new BrLnkPuzzleFactory();
+    BrGenPuzzleFactory::setSharedFactory(factory);
+    factory->release();
+}

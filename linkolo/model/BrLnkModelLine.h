@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+
+// One drawn line between two dots, named by their identifiers, high first.
+// Two lines are equal when they join the same two dots, in either order.
+class BrLnkModelLine : public engine::Ref {
+public:
+    BrLnkModelLine();
+    ~BrLnkModelLine() override;
+
+    static BrLnkModelLine* create();
+
+    virtual int getDotId1_high() const { return dotId1_; }
+    virtual void setDotId1_high(int id) { dotId1_ = id; }
+    virtual float getX1() const { return x1_; }
+    virtual void setX1(float x) { x1_ = x; }
+    virtual float getY1() const { return y1_; }
+    virtual void setY1(float y) { y1_ = y; }
+    virtual int getDotId2_low() const { return dotId2_; }
+    virtual void setDotId2_low(int id) { dotId2_ = id; }
+    virtual float getX2() const { return x2_; }
+    virtual void setX2(float x) { x2_ = x; }
+    virtual float getY2() const { return y2_; }
+    virtual void setY2(float y) { y2_ = y; }
+    virtual int getColorId() const { return colorId_; }
+    virtual void setColorId(int id) { colorId_ = id; }
+
+    // Same two dot identifiers in either order; coordinates and colour do not count.
+    bool isEqual(const engine::Ref* other) const override;
+
+private:
+    int dotId1_ = 0;
+    float x1_ = 0.0f;
+    float y1_ = 0.0f;
+    int dotId2_ = 0;
+    float x2_ = 0.0f;
+    float y2_ = 0.0f;
+    int colorId_ = 0;
+};
