@@ -11,7 +11,9 @@ void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 void Action::step(float /*dt*/) {}
 
@@ -34,7 +36,9 @@ float ActionInterval::progressFor(float elapsed) const {
     return t < 0.0f ? 0.0f : t;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kDurationSlack >= duration_; }
+bool ActionInterval::isDone() const {
+    return elapsed_ + kDurationSlack >= duration_;
+}
 
 void ActionInterval::step(float dt) {
     if (dt > 0.0f) elapsed_ += dt;

@@ -9,7 +9,9 @@ CallFunc* CallFunc::create(Ref* target, Handler handler) {
     return autoreleased(action);
 }
 
-CallFunc::~CallFunc() { releaseAndClear(callTarget_); }
+CallFunc::~CallFunc() {
+    releaseAndClear(callTarget_);
+}
 
 void CallFunc::startWithTarget(Node* target) {
     ActionInstant::startWithTarget(target);

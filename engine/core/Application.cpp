@@ -17,7 +17,9 @@ Application::~Application() {
     if (sharedApplication == this) sharedApplication = nullptr;
 }
 
-Application* Application::getInstance() { return sharedApplication; }
+Application* Application::getInstance() {
+    return sharedApplication;
+}
 
 bool Application::run() {
     if (launched_) return launchResult_;

@@ -36,21 +36,33 @@ Director* Director::getInstance() {
 Director::Director()
     : scheduler_(new Scheduler()), actionManager_(new ActionManager()), touchDispatcher_(new TouchDispatcher()) {}
 
-void Director::setOpenGLView(GLView* view) { assignRetained(view_, view); }
+void Director::setOpenGLView(GLView* view) {
+    assignRetained(view_, view);
+}
 
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(); }
+Size Director::getWinSize() const {
+    return view_ ? view_->getDesignResolutionSize() : Size();
+}
 
-Size Director::getWinSizeInPixels() const { return getWinSize() * contentScaleFactor_; }
+Size Director::getWinSizeInPixels() const {
+    return getWinSize() * contentScaleFactor_;
+}
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(); }
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : Size();
+}
 
-Point Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Point(); }
+Point Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Point();
+}
 
 Point Director::convertToGL(const Point& viewPoint) const {
     return {viewPoint.x, getWinSize().height - viewPoint.y};
 }
 
-Point Director::convertToUI(const Point& glPoint) const { return {glPoint.x, getWinSize().height - glPoint.y}; }
+Point Director::convertToUI(const Point& glPoint) const {
+    return {glPoint.x, getWinSize().height - glPoint.y};
+}
 
 void Director::setContentScaleFactor(float factor) {
     if (!(factor > 0.0f) || !std::isfinite(factor)) {
@@ -120,8 +132,9 @@ void Director::leaveScene(Scene* scene, bool stillStacked) {
 
 void Director::applySceneChange() {
     Scene* top = stack_.empty() ? nullptr : stack_.back();
+    Scene* old = nullptr;  // left here, so not left again below
     if (top != runningScene_) {
-        Scene* old = runningScene_;
+        old = runningScene_;
         runningScene_ = nullptr;
         if (old) {
             leaveScene(old, contains(stack_, old));
@@ -136,12 +149,14 @@ void Director::applySceneChange() {
     std::vector<Scene*> retiring;
     retiring.swap(retiring_);
     for (Scene* scene : retiring) {
-        if (scene != runningScene_ && !contains(stack_, scene)) leaveScene(scene, false);
+        if (scene != old && scene != runningScene_ && !contains(stack_, scene)) leaveScene(scene, false);
         scene->release();
     }
 }
 
-bool Director::canDraw() const { return view_ && Renderer::hasCurrentContext(); }
+bool Director::canDraw() const {
+    return view_ && Renderer::hasCurrentContext();
+}
 
 void Director::setGLDefaultValues() {
     if (!canDraw()) return;

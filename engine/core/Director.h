@@ -100,8 +100,8 @@ private:
     double animationInterval_ = 1.0 / 60.0;
     bool displayStats_ = false;
 
-    std::vector<Scene*> stack_;     // retained
-    std::vector<Scene*> retiring_;  // popped, retained until the switch
+    std::vector<Scene*> stack_;      // retained
+    std::vector<Scene*> retiring_;   // popped, retained until the switch
     Scene* runningScene_ = nullptr;  // retained
 
     bool hasLastFrame_ = false;

@@ -107,9 +107,13 @@ void GLView::finishTouch(int id, float x, float y, bool cancelled) {
     touch->release();
 }
 
-void GLView::handleTouchEnd(int id, float x, float y) { finishTouch(id, x, y, false); }
+void GLView::handleTouchEnd(int id, float x, float y) {
+    finishTouch(id, x, y, false);
+}
 
-void GLView::handleTouchCancel(int id, float x, float y) { finishTouch(id, x, y, true); }
+void GLView::handleTouchCancel(int id, float x, float y) {
+    finishTouch(id, x, y, true);
+}
 
 void GLView::cancelAllTouches() {
     while (!touches_.empty()) {

@@ -23,20 +23,10 @@ Scheduler::Timer* Scheduler::findTimer(Handler handler, Ref* target) {
     return nullptr;
 }
 
-void Scheduler::schedule(Handler handler, Ref* target, float interval, unsigned int repeat, float delay,
-                         bool paused) {
+void Scheduler::schedule(Handler handler, Ref* target, float interval, unsigned int repeat, float delay, bool paused) {
     if (!target || !handler) return;
     const double now = Clock::current().nowSeconds();
-    Timer fresh{handler,
-                std::max(0.0f, interval),
-                std::max(0.0f, delay),
-                repeat,
-                0,
-                true,
-                false,
-                now,
-                0.0,
-                updating_};
+    Timer fresh{handler, std::max(0.0f, interval), std::max(0.0f, delay), repeat, 0, true, false, now, 0.0, updating_};
     if (Timer* existing = findTimer(handler, target)) {
         *existing = fresh;
         return;

@@ -46,8 +46,7 @@ public:
     }
 
     template <class T>
-    void schedule(void (T::*handler)(float), T* target, float interval, unsigned int repeat, float delay,
-                  bool paused) {
+    void schedule(void (T::*handler)(float), T* target, float interval, unsigned int repeat, float delay, bool paused) {
         schedule(static_cast<Handler>(handler), static_cast<Ref*>(target), interval, repeat, delay, paused);
     }
     template <class T>

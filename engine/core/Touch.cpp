@@ -4,11 +4,17 @@
 
 namespace engine {
 
-Point Touch::getLocation() const { return Director::getInstance()->convertToGL(point_); }
+Point Touch::getLocation() const {
+    return Director::getInstance()->convertToGL(point_);
+}
 
-Point Touch::getPreviousLocation() const { return Director::getInstance()->convertToGL(previousPoint_); }
+Point Touch::getPreviousLocation() const {
+    return Director::getInstance()->convertToGL(previousPoint_);
+}
 
-Point Touch::getStartLocation() const { return Director::getInstance()->convertToGL(startPoint_); }
+Point Touch::getStartLocation() const {
+    return Director::getInstance()->convertToGL(startPoint_);
+}
 
 void Touch::setTouchInfo(int id, const Point& viewPoint) {
     id_ = id;

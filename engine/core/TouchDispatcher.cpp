@@ -9,10 +9,14 @@
 namespace engine {
 
 namespace {
-Ref* asRef(TouchDelegate* delegate) { return dynamic_cast<Ref*>(delegate); }
+Ref* asRef(TouchDelegate* delegate) {
+    return dynamic_cast<Ref*>(delegate);
+}
 }  // namespace
 
-TouchDispatcher::~TouchDispatcher() { removeAllDelegates(); }
+TouchDispatcher::~TouchDispatcher() {
+    removeAllDelegates();
+}
 
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches) {
     if (!delegate || hasDelegate(delegate)) return;
@@ -51,7 +55,9 @@ bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
                        [delegate](const std::shared_ptr<Handler>& h) { return h->delegate == delegate; });
 }
 
-std::size_t TouchDispatcher::getDelegateCount() const { return handlers_.size(); }
+std::size_t TouchDispatcher::getDelegateCount() const {
+    return handlers_.size();
+}
 
 void TouchDispatcher::dispatch(Touch* touch, Phase phase) {
     if (!touch || !dispatchEvents_) return;

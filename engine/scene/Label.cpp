@@ -42,7 +42,9 @@ Label* Label::create(const std::string& text, const FontDefinition& definition) 
     return autoreleased(label);
 }
 
-Label::~Label() { releaseAndClear(image_); }
+Label::~Label() {
+    releaseAndClear(image_);
+}
 
 bool Label::initWithString(const std::string& text, const FontDefinition& definition) {
     if (!Sprite::init()) return false;
@@ -57,8 +59,8 @@ void Label::layOut() {
     setTexture(nullptr);
     FontDefinition definition = definition_;
     // Boxes are whole points, so the picture has whole pixels.
-    definition.dimensions =
-        Size(std::ceil(std::fmax(0.0f, definition.dimensions.width)), std::ceil(std::fmax(0.0f, definition.dimensions.height)));
+    definition.dimensions = Size(std::ceil(std::fmax(0.0f, definition.dimensions.width)),
+                                 std::ceil(std::fmax(0.0f, definition.dimensions.height)));
     const float scale = Renderer::getInstance().getContentScaleFactor();
     image_ = TextRenderer::getInstance().newImageForText(text_, definition, scale);
     if (!image_ || image_->isEmpty()) {

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Menu* Menu::create() { return create({}); }
+Menu* Menu::create() {
+    return create({});
+}
 
 Menu* Menu::create(std::initializer_list<MenuItem*> items) {
     auto* menu = new Menu();

@@ -20,8 +20,7 @@ MenuItemImage* MenuItemImage::create(Node* normal, Node* selected, Node* disable
     return item;
 }
 
-MenuItemImage* MenuItemImage::create(Node* normal, Node* selected, Node* disabled, Ref* target,
-                                     PlainHandler handler) {
+MenuItemImage* MenuItemImage::create(Node* normal, Node* selected, Node* disabled, Ref* target, PlainHandler handler) {
     MenuItemImage* item = create(normal, selected, disabled);
     if (item) item->setTarget(target, handler);
     return item;
@@ -51,9 +50,13 @@ void MenuItemImage::setNormalImage(Node* image) {
     if (normal_) setContentSize(normal_->getContentSize());
 }
 
-void MenuItemImage::setSelectedImage(Node* image) { replaceImage(selectedImage_, image); }
+void MenuItemImage::setSelectedImage(Node* image) {
+    replaceImage(selectedImage_, image);
+}
 
-void MenuItemImage::setDisabledImage(Node* image) { replaceImage(disabled_, image); }
+void MenuItemImage::setDisabledImage(Node* image) {
+    replaceImage(disabled_, image);
+}
 
 void MenuItemImage::updateImagesVisibility() {
     Node* shown = normal_;

@@ -21,8 +21,7 @@ public:
         return create(normal, selected, disabled, static_cast<Ref*>(target), static_cast<PlainHandler>(handler));
     }
     template <class T>
-    static MenuItemImage* create(Node* normal, Node* selected, Node* disabled, T* target,
-                                 void (T::*handler)(Ref*)) {
+    static MenuItemImage* create(Node* normal, Node* selected, Node* disabled, T* target, void (T::*handler)(Ref*)) {
         return create(normal, selected, disabled, static_cast<Ref*>(target), static_cast<Handler>(handler));
     }
 

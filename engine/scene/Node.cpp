@@ -35,7 +35,9 @@ Node::~Node() {
     }
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 void Node::insertChild(Node* child, int zOrder) {
     child->zOrder_ = zOrder;
@@ -87,7 +89,9 @@ void Node::removeChild(Node* child, bool cleanup) {
     detachChild(static_cast<std::size_t>(at - children_.begin()), cleanup);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup) {
+    removeChild(getChildByTag(tag), cleanup);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     while (!children_.empty()) detachChild(children_.size() - 1, cleanup);
@@ -104,7 +108,9 @@ void Node::reorderChild(Node* child, int zOrder) {
     insertChild(child, zOrder);
 }
 
-void Node::setPosition(const Point& position) { position_ = position; }
+void Node::setPosition(const Point& position) {
+    position_ = position;
+}
 
 void Node::setAnchorPoint(const Point& anchor) {
     if (anchor == anchorPoint_) return;
@@ -136,8 +142,8 @@ void Node::setContentSize(const Size& size) {
 
 Rect Node::getBoundingBox() const {
     const AffineTransform t = getNodeToParentTransform();
-    const Point corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
-                              t.apply({0, contentSize_.height}), t.apply({contentSize_.width, contentSize_.height})};
+    const Point corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
+                              t.apply({contentSize_.width, contentSize_.height})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Point& p : corners) {
         minX = std::min(minX, p.x);
@@ -160,9 +166,13 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-Point Node::convertToNodeSpace(const Point& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Point Node::convertToNodeSpace(const Point& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Point Node::convertToWorldSpace(const Point& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Point Node::convertToWorldSpace(const Point& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Point Node::convertToNodeSpaceAR(const Point& worldPoint) const {
     return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
@@ -220,7 +230,9 @@ void Node::pushVisitTransform() {
     visitTransform_ = AffineTransform::make(m[0], m[1], m[4], m[5], m[12], m[13]);
 }
 
-void Node::popVisitTransform() { MatrixStack::getInstance().popModelView(); }
+void Node::popVisitTransform() {
+    MatrixStack::getInstance().popModelView();
+}
 
 void Node::visit() {
     if (!visible_) return;
@@ -240,15 +252,25 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actionManager_->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actionManager_->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { actionManager_->removeAction(action); }
+void Node::stopAction(Action* action) {
+    actionManager_->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { actionManager_->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actionManager_->removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actionManager_->getActionByTag(tag, const_cast<Node*>(this)); }
+Action* Node::getActionByTag(int tag) const {
+    return actionManager_->getActionByTag(tag, const_cast<Node*>(this));
+}
 
-int Node::getNumberOfRunningActions() const { return actionManager_->getNumberOfRunningActionsInTarget(this); }
+int Node::getNumberOfRunningActions() const {
+    return actionManager_->getNumberOfRunningActionsInTarget(this);
+}
 
 void Node::schedule(ScheduleHandler handler, float interval) {
     scheduler_->schedule(handler, this, interval, !running_);
@@ -262,9 +284,13 @@ void Node::scheduleOnce(ScheduleHandler handler, float delay) {
     scheduler_->scheduleOnce(handler, this, delay, !running_);
 }
 
-void Node::unschedule(ScheduleHandler handler) { scheduler_->unschedule(handler, this); }
+void Node::unschedule(ScheduleHandler handler) {
+    scheduler_->unschedule(handler, this);
+}
 
-void Node::unscheduleAllSelectors() { scheduler_->unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    scheduler_->unscheduleAllForTarget(this);
+}
 
 bool Node::isScheduled(ScheduleHandler handler) const {
     return scheduler_->isScheduled(handler, const_cast<Node*>(this));

@@ -20,7 +20,9 @@ RenderTexture* RenderTexture::create(float width, float height) {
     return autoreleased(texture);
 }
 
-RenderTexture::~RenderTexture() { releaseAndClear(target_); }
+RenderTexture::~RenderTexture() {
+    releaseAndClear(target_);
+}
 
 bool RenderTexture::initWithSize(float width, float height) {
     if (!Node::init()) return false;
@@ -61,7 +63,9 @@ void RenderTexture::end() {
     if (target_) target_->end();
 }
 
-Texture2D* RenderTexture::getTexture() const { return target_ ? target_->getTexture() : nullptr; }
+Texture2D* RenderTexture::getTexture() const {
+    return target_ ? target_->getTexture() : nullptr;
+}
 
 Image* RenderTexture::newImage(bool textureOrder) const {
     return target_ ? target_->newImage(!textureOrder) : nullptr;

@@ -28,9 +28,13 @@ Sprite* Sprite::create(Texture2D* texture, const Rect& rect) {
     return autoreleased(sprite);
 }
 
-Sprite::~Sprite() { releaseAndClear(texture_); }
+Sprite::~Sprite() {
+    releaseAndClear(texture_);
+}
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect()); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect());
+}
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
     if (!Node::init()) return false;
@@ -40,7 +44,9 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
     return true;
 }
 
-void Sprite::setTexture(Texture2D* texture) { assignRetained(texture_, texture); }
+void Sprite::setTexture(Texture2D* texture) {
+    assignRetained(texture_, texture);
+}
 
 void Sprite::setTextureRect(const Rect& rect) {
     rect_ = rect;

@@ -16,7 +16,9 @@ SpriteBatchNode* SpriteBatchNode::create(Texture2D* texture, std::size_t capacit
     return autoreleased(batch);
 }
 
-SpriteBatchNode::~SpriteBatchNode() { releaseAndClear(texture_); }
+SpriteBatchNode::~SpriteBatchNode() {
+    releaseAndClear(texture_);
+}
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, std::size_t capacity) {
     if (!Node::init()) return false;
@@ -26,7 +28,9 @@ bool SpriteBatchNode::initWithTexture(Texture2D* texture, std::size_t capacity) 
     return true;
 }
 
-void SpriteBatchNode::setTexture(Texture2D* texture) { assignRetained(texture_, texture); }
+void SpriteBatchNode::setTexture(Texture2D* texture) {
+    assignRetained(texture_, texture);
+}
 
 BlendFunc SpriteBatchNode::getBlendFunc() const {
     if (blendSet_) return blend_;

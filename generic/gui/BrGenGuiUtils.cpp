@@ -13,6 +13,10 @@ using engine::Texture2D;
 
 namespace {
 
+int wholePixels(float size) {
+    return GenNativeBitmapDC::truncatedPixels(size);
+}
+
 // Makes a texture from an image that `fill` draws. The registry keeps the image
 // alive for reloads; the builder's own reference is dropped either way.
 template <class Fill>
@@ -44,16 +48,16 @@ Texture2D* BrGenGuiUtils::textureTextCenteredInRect(const char* s1, const char* 
 Texture2D* BrGenGuiUtils::textureRoundedRect(float width, float height, float radiusX, float radiusY,
                                              const Color4F& fill, const Color4F& stroke, float strokeWidth) {
     return textureFromHostImage([&](BrGenGuiImage& image) {
-        return image.initWithRoundedRect(radiusX, radiusY, GenNativeBitmapDC::truncatedPixels(width),
-                                         GenNativeBitmapDC::truncatedPixels(height), fill, stroke, strokeWidth);
+        return image.initWithRoundedRect(radiusX, radiusY, wholePixels(width), wholePixels(height), fill, stroke,
+                                         strokeWidth);
     });
 }
 
 Texture2D* BrGenGuiUtils::textureRoundedRectAlt(float width, float height, float radiusX, float radiusY,
                                                 const Color4F& fill, const Color4F& stroke, float strokeWidth) {
     return textureFromHostImage([&](BrGenGuiImage& image) {
-        return image.initWithRoundedRectAlt(radiusX, radiusY, GenNativeBitmapDC::truncatedPixels(width),
-                                            GenNativeBitmapDC::truncatedPixels(height), fill, stroke, strokeWidth);
+        return image.initWithRoundedRectAlt(radiusX, radiusY, wholePixels(width), wholePixels(height), fill, stroke,
+                                            strokeWidth);
     });
 }
 
@@ -65,32 +69,28 @@ Texture2D* BrGenGuiUtils::textureFromTintedAssetsImage(const char* name, std::ui
 Texture2D* BrGenGuiUtils::textureCircleInRect(float width, float height, float radius, const Color4F& fill,
                                               const Color4F& stroke, float strokeWidth) {
     return textureFromHostImage([&](BrGenGuiImage& image) {
-        return image.initWithCircle(radius, GenNativeBitmapDC::truncatedPixels(width),
-                                    GenNativeBitmapDC::truncatedPixels(height), fill, stroke, strokeWidth);
+        return image.initWithCircle(radius, wholePixels(width), wholePixels(height), fill, stroke, strokeWidth);
     });
 }
 
 Texture2D* BrGenGuiUtils::textureCircleGradientInRect(float width, float height, float radius, const Color4F& color1,
                                                       const Color4F& color2, float strokeWidth) {
     return textureFromHostImage([&](BrGenGuiImage& image) {
-        return image.initWithCircleGradient(radius, GenNativeBitmapDC::truncatedPixels(width),
-                                            GenNativeBitmapDC::truncatedPixels(height), color1, color2, strokeWidth);
+        return image.initWithCircleGradient(radius, wholePixels(width), wholePixels(height), color1, color2,
+                                            strokeWidth);
     });
 }
 
 Texture2D* BrGenGuiUtils::textureXInRect(float width, float height, float length, const Color4F& color,
                                          float lineWidth) {
     return textureFromHostImage([&](BrGenGuiImage& image) {
-        return image.initWithX(length, GenNativeBitmapDC::truncatedPixels(width),
-                               GenNativeBitmapDC::truncatedPixels(height), color, lineWidth);
+        return image.initWithX(length, wholePixels(width), wholePixels(height), color, lineWidth);
     });
 }
 
 Texture2D* BrGenGuiUtils::textureStarInRect(float width, float height, const Color4F& color) {
-    return textureFromHostImage([&](BrGenGuiImage& image) {
-        return image.initWithStar(GenNativeBitmapDC::truncatedPixels(width), GenNativeBitmapDC::truncatedPixels(height),
-                                  color);
-    });
+    return textureFromHostImage(
+        [&](BrGenGuiImage& image) { return image.initWithStar(wholePixels(width), wholePixels(height), color); });
 }
 
 Texture2D* BrGenGuiUtils::textureLineInRect(const engine::Size& size, const engine::Point& start,

@@ -6,6 +6,12 @@
 #include "engine/base/Geometry.h"
 #include "engine/render/FontDefinition.h"
 #include "engine/render/Texture2D.h"
+#include "generic/gui/BrGenGuiPointArray.h"
+
+namespace engine {
+class Array;
+class Node;
+}  // namespace engine
 
 // The board views' drawing toolbox: static functions only, no instances.
 class BrGenGuiUtils {
@@ -13,6 +19,81 @@ public:
     BrGenGuiUtils() = delete;
 
     // ---- Zoom factor, point clamps, colour arithmetic, outlines, number strips, hit test ----
+
+    // Window width in points over a reference width: 320 on a phone; on a
+    // tablet 1024 in landscape and 768 in portrait. Computed on the first call
+    // that finds a window and kept for the life of the process, so later
+    // rotations do not change it.
+    static float getZoomFactor();
+    // The same rule for a given window, uncached.
+    static float zoomFactorForWindow(const engine::Size& winSize, bool tablet);
+
+    // p with each coordinate clamped into r (edges included).
+    static engine::Point boundPoint(const engine::Point& p, const engine::Rect& r);
+    // Edges and corners count as inside.
+    static bool isPointInRect(const engine::Point& p, const engine::Rect& r);
+    // A point inside r moves to the corner of its quarter of r (the centre goes
+    // to the top right); a point outside is returned as it is.
+    static engine::Point outBoundPoint(const engine::Point& p, const engine::Rect& r);
+
+    // Packed colours are 0xRRGGBB (bits 24 to 31 ignored). Brightness and colour
+    // difference tests of the accessibility guidelines: 1 when both differences
+    // reach their minimum, -1 when neither does, 0 when one does.
+    static int getContrastMatchForColor(unsigned c1, unsigned c2, unsigned minBrightnessDifference,
+                                        unsigned minColorDifference);
+    // Whichever of a and b contrasts better with base (minimums 125 and 500); a
+    // on a tie.
+    static unsigned getBetterContrastForColor(unsigned base, unsigned a, unsigned b);
+    // The colour seen at `opacity` (0 to 1) over white, made opaque.
+    static engine::Color4F getColorWithOpacity(const engine::Color4F& color, float opacity);
+    // The same with opacity 0 to 255.
+    static engine::Color3B getColorWithOpacity(const engine::Color3B& color, int opacity);
+    // a weighted by amount / 255 over b: 255 gives a, 0 gives b.
+    static engine::Color3B getColorBlended(const engine::Color3B& a, const engine::Color3B& b, int amount);
+    // (1 - t) a + t b; t is expected in 0..1 (channels are kept within 0..255).
+    static engine::Color3B getColorInterpolated(const engine::Color3B& a, const engine::Color3B& b, float t);
+    // Each channel moved `amount` (0 to 1) of the way to black (darken) or white.
+    static unsigned getGradientForColor(unsigned packed, float amount, bool darken);
+
+    // Polygons for paths and groups of grid cells. Results are new arrays
+    // (deferred release); null input counts as empty.
+    //
+    // A triangle strip covering a band of `width` along an axis-parallel path,
+    // with square ends of half the width beyond the first and last point.
+    static BrGenGuiPointArray* getPolygonStripFromPath(const BrGenGuiPointArray* path, float width);
+    // The closed outline of that band.
+    static BrGenGuiPointArray* getPolygonOutlineFromPath(const BrGenGuiPointArray* path, float width);
+    // Cells are lower-left corners of squares of side cellSize (truncated to
+    // whole units). An array of point arrays: the corners of each outline, the
+    // outer boundary of a group clockwise from its top-left corner, each hole
+    // and each separate group on its own. Cells off the common grid, which do
+    // not close, end the tracing with a warning.
+    static engine::Array* getPolygonsOutlineFromGroup(const BrGenGuiPointArray* cells, int cellSize);
+    // The first of those outlines, or null.
+    static BrGenGuiPointArray* getPolygonOutlineFromBlock(const BrGenGuiPointArray* cells, int cellSize);
+    // `count` points at the middles of count equal pieces of the segment; empty
+    // for count 0.
+    static BrGenGuiPointArray* getDottedLinePoints(const engine::Point& from, const engine::Point& to,
+                                                   unsigned count);
+
+    // Number strips: the values rendered side by side into one texture, one
+    // cell each (value k on texels k * ceil(cellSize.width) onwards), centred
+    // unless `style` says otherwise. `values` holds string objects and boxed
+    // integers; anything else leaves its cell empty. The flag is not used.
+    // The texture belongs to a render texture released at the end of the
+    // frame: retain it. Null, with a log line, when the strip would be empty
+    // or larger than the largest texture, or cannot be drawn.
+    static engine::Texture2D* textureForValues(const engine::Array* values, const engine::Size& cellSize,
+                                               const char* fontName, float fontSize, bool flag,
+                                               const engine::FontDefinition* style);
+    // The integers first to first + count - 1.
+    static engine::Texture2D* textureForValuesRange(int first, int count, const engine::Size& cellSize,
+                                                    const char* fontName, float fontSize, bool flag,
+                                                    const engine::FontDefinition* style);
+
+    // Whether worldPosition falls in node's content rectangle shrunk by
+    // `margin` world units on every side (a negative margin enlarges it).
+    static bool hitTestNodeWithWorldPos(const engine::Node* node, const engine::Point& worldPosition, float margin);
 
     // ---- Textures drawn by the host ----------------------------------------
     //

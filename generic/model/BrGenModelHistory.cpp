@@ -23,9 +23,17 @@ BrGenModelHistory::~BrGenModelHistory() {
 
 BrGenModelHistory* BrGenModelHistory::create() {
     BrGenPuzzle* puzzle = BrGenPuzzle::mainPuzzle();
-    // A save that was dropped (foreign or unreadable) takes its history with it.
-    const bool load = puzzle && !puzzle->getIsSaveDiscarded();
-    return create(filePathForMainPuzzle(), load);
+    // The history belongs to the save it was written with: when the puzzle
+    // opened without a usable save (none, unreadable, or another puzzle's),
+    // the board starts empty and so does its history.
+    const bool saveUsed = puzzle && !puzzle->getIsSaveDiscarded() && puzzle->getPuzzleSave()->document_element();
+    BrGenModelHistory* history = create(filePathForMainPuzzle(), saveUsed);
+    // A file left from that save is replaced at the next close, so it cannot
+    // come back with a later save.
+    if (!saveUsed && !history->path_.empty() && engine::FileUtils::getInstance().isFileExist(history->path_)) {
+        history->dirty_ = true;
+    }
+    return history;
 }
 
 BrGenModelHistory* BrGenModelHistory::create(const std::string& path, bool load) {

@@ -23,8 +23,8 @@ public:
     BrGenModelHistory();
     ~BrGenModelHistory() override;
 
-    // The history of the main puzzle, loaded from its file unless the puzzle
-    // dropped its save (then it starts empty); deferred release.
+    // The history of the main puzzle, loaded from its file when the puzzle
+    // opened with a usable save, else empty; deferred release.
     static BrGenModelHistory* create();
     // With `load` false the history starts empty but still saves to `path`;
     // an empty path keeps the history in memory only. Deferred release.

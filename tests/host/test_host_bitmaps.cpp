@@ -236,3 +236,22 @@ TEST_F(HostBitmapTest, SizesTheHostRefusesGiveNoTexture) {
     EXPECT_EQ(BrGenGuiUtils::textureStarInRect(std::numeric_limits<float>::quiet_NaN(), 10, kRed), nullptr);
     EXPECT_EQ(BrGenGuiUtils::textureRoundedRect(1e12f, 10, 1, 1, kRed, kRed, 0), nullptr);
 }
+
+// Without the test's binding, the JVM links the host's native method by its
+// exported name in the library it loaded, as on a device.
+TEST_F(HostBitmapTest, TheLoadedLibraryExportsTheBitmapCallback) {
+    JNIEnv* env = hostEnv();
+    jclass bitmapClass = env->FindClass(GenNativeBitmapDC::kHostClass);
+    ASSERT_NE(bitmapClass, nullptr);
+    ASSERT_EQ(env->UnregisterNatives(bitmapClass), JNI_OK);
+    jmethodID star = env->GetStaticMethodID(bitmapClass, "createStarBitmapFillStroke", "(IIFFFF)V");
+    ASSERT_NE(star, nullptr);
+    env->CallStaticVoidMethod(bitmapClass, star, 4, 4, 1.0, 1.0, 0.0, 0.0);
+    const bool linked = !env->ExceptionCheck();  // an UnsatisfiedLinkError otherwise
+    env->ExceptionClear();
+    env->DeleteLocalRef(bitmapClass);
+    // The library's own receiver got the bitmap; this program's stays empty.
+    EXPECT_EQ(GenNativeBitmapDC::getInstance().getPixels(), nullptr);
+    EXPECT_TRUE(linked);
+    ASSERT_TRUE(bindBitmapCallbackToThisProgram(env));
+}

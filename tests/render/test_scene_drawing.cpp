@@ -28,7 +28,9 @@ class SceneDrawingTest : public scene_render_test::SceneRenderTest {};
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kWhite(255, 255, 255, 255),
     kBlack(0, 0, 0, 255);
 
-Color4B rgbOf(const Color4B& c) { return Color4B(c.r, c.g, c.b, 255); }
+Color4B rgbOf(const Color4B& c) {
+    return Color4B(c.r, c.g, c.b, 255);
+}
 
 }  // namespace
 
@@ -91,7 +93,14 @@ TEST_F(SceneDrawingTest, SpritesShowTheirTextureFlippedAndTinted) {
         {"flipped y", false, true, Color3B::WHITE, 255, kBlue, kWhite, kRed, kGreen},
         {"flipped both", true, true, Color3B::WHITE, 255, kWhite, kBlue, kGreen, kRed},
         {"tinted red", false, false, Color3B(255, 0, 0), 255, kRed, kBlack, kBlack, kRed},
-        {"half opaque", false, false, Color3B::WHITE, 128, {128, 0, 0, 255}, {0, 128, 0, 255}, {0, 0, 128, 255},
+        {"half opaque",
+         false,
+         false,
+         Color3B::WHITE,
+         128,
+         {128, 0, 0, 255},
+         {0, 128, 0, 255},
+         {0, 0, 128, 255},
          {128, 128, 128, 255}},
     };
     for (const Case& c : cases) {

@@ -200,6 +200,7 @@ TEST_F(DotBoardTest, StateTestsSolveAndClear) {
     join(1, 2);
     EXPECT_FALSE(board_->getIsEmpty());
     EXPECT_TRUE(board_->hasUndo());
+    recorder_->take();
     board_->solve();
     EXPECT_TRUE(board_->getIsSolved());
     EXPECT_TRUE(board_->getIsFilled());
@@ -373,11 +374,7 @@ TEST_F(DotBoardTest, UpdateWritesOneSavedPathPerChainInOrder) {
     board_->update(record);
     Chains saved;
     for (engine::Ref* e : *record->getSolution()->getPaths()) {
-        saved.push_back(toVectors(engine::Array::createWithArray(nullptr))
-                            .empty()
-                            ? std::vector<int>{}
-                            : std::vector<int>{});
-        saved.back().clear();
+        saved.emplace_back();
         for (engine::Ref* id : *static_cast<BrLnkFormatSavePath*>(e)->getDots()) {
             saved.back().push_back(static_cast<engine::Integer*>(id)->getValue());
         }
@@ -462,13 +459,19 @@ struct PlainStore {
 TEST_F(DotBoardTest, LineStoreMatchesThePlainAlgorithm) {
     std::vector<int> path;
     for (int id = 1; id <= 12; ++id) path.push_back(id);
+    bool sawIdInTwoPlaces = false;  // the odd runs do reach the board's unindexed path
     for (unsigned seed = 1; seed <= 40; ++seed) {
         open({path});
         PlainStore plain;
         std::mt19937 random(seed);
         // Mostly neighbour pairs, as the rules draw; odd pairs in half the runs.
+        // (A line inside one chain doubles it, as the plain algorithm does: odd
+        // runs stop before chains grow long.)
         const bool odd = seed % 2 == 0;
         for (int step = 0; step < 200; ++step) {
+            std::size_t longest = 0;
+            for (const auto& c : plain.chains) longest = std::max(longest, c.size());
+            if (longest > 64) break;
             const int a = 1 + static_cast<int>(random() % 12);
             int b = a + (random() % 2 ? 1 : -1);
             if (odd && random() % 5 == 0) b = 1 + static_cast<int>(random() % 12);
@@ -482,6 +485,10 @@ TEST_F(DotBoardTest, LineStoreMatchesThePlainAlgorithm) {
             }
             ASSERT_EQ(chains(), plain.chains) << "seed " << seed << " step " << step;
             ASSERT_EQ(lines(), plain.lines) << "seed " << seed << " step " << step;
+            std::vector<int> all;
+            for (const auto& c : plain.chains) all.insert(all.end(), c.begin(), c.end());
+            std::sort(all.begin(), all.end());
+            sawIdInTwoPlaces |= std::adjacent_find(all.begin(), all.end()) != all.end();
         }
         // The rule queries agree with the chains, index or not.
         for (int id = 1; id <= 12; ++id) {
@@ -496,4 +503,5 @@ TEST_F(DotBoardTest, LineStoreMatchesThePlainAlgorithm) {
             ASSERT_EQ(board_->isAloneOrPathEndingDot(dot(id)), end) << "seed " << seed << " id " << id;
         }
     }
+    EXPECT_TRUE(sawIdInTwoPlaces);
 }

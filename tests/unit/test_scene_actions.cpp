@@ -85,7 +85,7 @@ TEST_F(SceneActionsTest, IntervalActionsInterpolateFromTheirStartValues) {
 }
 
 TEST_F(SceneActionsTest, ASequenceRunsEachStepOnceEvenWhenAFrameJumpsPastIt) {
-    engine::String* payload = engine::String::create("payload");
+    auto* payload = new engine::String("payload");
     probe_->runAction(engine::Sequence::create({
         engine::DelayTime::create(0.3f),
         engine::CallFunc::create(probe_, &Probe::called),
@@ -109,16 +109,17 @@ TEST_F(SceneActionsTest, ASequenceRunsEachStepOnceEvenWhenAFrameJumpsPastIt) {
 
     // One long frame through a whole sequence of calls still calls each once, in order.
     probe_->calls.clear();
-    probe_->runAction(engine::Sequence::create({engine::CallFunc::create(probe_, &Probe::called),
-                                                engine::DelayTime::create(0.1f),
-                                                engine::CallFuncWithObject::create(probe_, &Probe::calledWith, payload)}));
+    probe_->runAction(
+        engine::Sequence::create({engine::CallFunc::create(probe_, &Probe::called), engine::DelayTime::create(0.1f),
+                                  engine::CallFuncWithObject::create(probe_, &Probe::calledWith, payload)}));
     frame(3.0);
     EXPECT_EQ(probe_->calls, (std::vector<engine::Ref*>{nullptr, payload}));
+    payload->release();
 }
 
 TEST_F(SceneActionsTest, LaterStepsOfASequenceStartFromTheValuesLeftBeforeThem) {
-    probe_->runAction(engine::Sequence::create({engine::MoveTo::create(0.1f, Point(10, 0)),
-                                                engine::MoveTo::create(0.1f, Point(10, 20))}));
+    probe_->runAction(engine::Sequence::create(
+        {engine::MoveTo::create(0.1f, Point(10, 0)), engine::MoveTo::create(0.1f, Point(10, 20))}));
     probe_->setPosition(Point(-10, 0));  // moved by someone else before the first step starts
     frame(0.1);
     EXPECT_NEAR(probe_->getPositionX(), 10.0f, 1e-4);
@@ -174,8 +175,8 @@ TEST_F(SceneActionsTest, TagsNameOneActionToFindOrStop) {
 }
 
 TEST_F(SceneActionsTest, ACallThatStopsItsOwnSequenceEndsItThere) {
-    probe_->runAction(engine::Sequence::create({engine::CallFunc::create(probe_, &Probe::stopEverything),
-                                                engine::CallFunc::create(probe_, &Probe::called)}));
+    probe_->runAction(engine::Sequence::create(
+        {engine::CallFunc::create(probe_, &Probe::stopEverything), engine::CallFunc::create(probe_, &Probe::called)}));
     probe_->runAction(engine::MoveTo::create(1.0f, Point(100, 0)));
     frame(0.5);
     EXPECT_EQ(probe_->calls, (std::vector<engine::Ref*>{probe_}));
@@ -186,8 +187,9 @@ TEST_F(SceneActionsTest, ACallThatStopsItsOwnSequenceEndsItThere) {
 
 TEST_F(SceneActionsTest, ANodeOutsideTheSceneRunsOnlyOnceResumed) {
     Probe* outside = Probe::create();
-    outside->runAction(engine::Sequence::create({engine::DelayTime::create(0.2f),
-                                                 engine::CallFunc::create(outside, &Probe::called)}));
+    outside->retain();
+    outside->runAction(
+        engine::Sequence::create({engine::DelayTime::create(0.2f), engine::CallFunc::create(outside, &Probe::called)}));
     EXPECT_TRUE(outside->getActionManager()->isTargetPaused(outside));
     frame(1.0);
     EXPECT_TRUE(outside->calls.empty());
@@ -196,6 +198,7 @@ TEST_F(SceneActionsTest, ANodeOutsideTheSceneRunsOnlyOnceResumed) {
     EXPECT_TRUE(outside->calls.empty());  // paused time did not count
     frame(0.1);
     EXPECT_EQ(outside->calls.size(), 1u);
+    outside->release();
 }
 
 TEST_F(SceneActionsTest, TheManagerKeepsItsTargetAndTheCallKeepsItsTarget) {

@@ -22,32 +22,35 @@ namespace {
 
 class SceneDirectorTest : public scene_test::SceneTest {};
 
+struct Counts {
+    int enters = 0, exits = 0, cleanups = 0, deaths = 0;
+};
+
 // Counts how often it enters, exits and is cleaned up, and when it dies.
 class Tracked : public engine::Scene {
 public:
-    explicit Tracked(int* deaths) : deaths_(deaths) {}
-    ~Tracked() override { ++*deaths_; }
-    static Tracked* create(int* deaths) {
-        auto* scene = new Tracked(deaths);
+    explicit Tracked(Counts* counts) : counts_(counts) {}
+    ~Tracked() override { ++counts_->deaths; }
+    static Tracked* create(Counts* counts) {
+        auto* scene = new Tracked(counts);
         scene->init();
         return engine::autoreleased(scene);
     }
     void onEnter() override {
         Scene::onEnter();
-        ++enters;
+        ++counts_->enters;
     }
     void onExit() override {
         Scene::onExit();
-        ++exits;
+        ++counts_->exits;
     }
     void cleanup() override {
         Scene::cleanup();
-        ++cleanups;
+        ++counts_->cleanups;
     }
-    int enters = 0, exits = 0, cleanups = 0;
 
 private:
-    int* deaths_;
+    Counts* counts_;
 };
 
 }  // namespace
@@ -99,12 +102,12 @@ TEST_F(SceneDirectorTest, SettingsRefuseValuesThatCannotBeUsed) {
 }
 
 TEST_F(SceneDirectorTest, TheStackChangesAtOnceAndTheRunningSceneOnTheNextFrame) {
-    int deaths = 0;
-    Tracked* root = Tracked::create(&deaths);
-    Tracked* second = Tracked::create(&deaths);
+    Counts rootCounts, secondCounts, thirdCounts;
+    Tracked* root = Tracked::create(&rootCounts);
+    Tracked* second = Tracked::create(&secondCounts);
     director()->runWithScene(root);
     EXPECT_EQ(director()->getRunningScene(), root);
-    EXPECT_EQ(root->enters, 1);
+    EXPECT_EQ(rootCounts.enters, 1);
 
     director()->pushScene(second);
     EXPECT_EQ(director()->getSceneCount(), 2u);
@@ -112,22 +115,24 @@ TEST_F(SceneDirectorTest, TheStackChangesAtOnceAndTheRunningSceneOnTheNextFrame)
     EXPECT_TRUE(director()->isSceneChangePending());
     frame();
     EXPECT_EQ(director()->getRunningScene(), second);
-    EXPECT_EQ(root->exits, 1);
-    EXPECT_EQ(root->cleanups, 0);  // still stacked, so it can come back
-    EXPECT_EQ(second->enters, 1);
+    EXPECT_EQ(rootCounts.exits, 1);
+    EXPECT_EQ(rootCounts.cleanups, 0);  // still stacked, so it can come back
+    EXPECT_EQ(secondCounts.enters, 1);
 
     // A scene pushed and popped again before any frame never runs.
-    Tracked* third = Tracked::create(&deaths);
-    director()->pushScene(third);
+    director()->pushScene(Tracked::create(&thirdCounts));
     second->runAction(engine::DelayTime::create(10.0f));
     director()->popToRootScene();
     EXPECT_EQ(director()->getSceneCount(), 1u);
     frame();
     EXPECT_EQ(director()->getRunningScene(), root);
-    EXPECT_EQ(root->enters, 2);
-    EXPECT_EQ(second->exits, 1);
-    EXPECT_EQ(third->enters, 0);
-    EXPECT_EQ(deaths, 2);  // both popped scenes cleaned up and released
+    EXPECT_EQ(rootCounts.enters, 2);
+    EXPECT_EQ(secondCounts.exits, 1);
+    EXPECT_EQ(thirdCounts.enters, 0);
+    // Both popped scenes were cleaned up (the action let go of its target) and released.
+    EXPECT_EQ(secondCounts.cleanups, 1);
+    EXPECT_EQ(secondCounts.deaths, 1);
+    EXPECT_EQ(thirdCounts.deaths, 1);
 
     // The root is never popped.
     director()->popScene();
@@ -196,9 +201,8 @@ TEST_F(SceneDirectorTest, ALabelIsLaidOutWithoutAGraphicsContext) {
     }
     if (font.empty()) GTEST_SKIP() << "no test font installed";
     engine::Label* one = engine::Label::create("00", font, 20);
-    engine::Label* boxed =
-        engine::Label::create("00 00 00", font, 20, Size(one->getContentSize().width + 2, 0),
-                              engine::TextHAlignment::CENTER);
+    engine::Label* boxed = engine::Label::create("00 00 00", font, 20, Size(one->getContentSize().width + 2, 0),
+                                                 engine::TextHAlignment::CENTER);
     ASSERT_NE(one, nullptr);
     EXPECT_GT(one->getContentSize().width, 0.0f);
     EXPECT_FLOAT_EQ(boxed->getContentSize().width, std::ceil(one->getContentSize().width + 2));

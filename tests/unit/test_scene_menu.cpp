@@ -128,9 +128,7 @@ TEST_F(SceneMenuTest, AnImageItemShowsTheImageOfItsState) {
     auto* item = engine::MenuItemImage::create(normal, selected, disabled, &clicks_, &Clicks::plain);
     EXPECT_EQ(item->getContentSize(), Size(60, 30));
     EXPECT_EQ(normal->getParent(), item);
-    auto shown = [&] {
-        return std::vector<bool>{normal->isVisible(), selected->isVisible(), disabled->isVisible()};
-    };
+    auto shown = [&] { return std::vector<bool>{normal->isVisible(), selected->isVisible(), disabled->isVisible()}; };
     EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
     item->selected();
     EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));

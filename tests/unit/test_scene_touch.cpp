@@ -80,7 +80,8 @@ TEST_F(SceneTouchTest, AClaimedTouchBringsItsMovesAndItsEndToTheClaimerOnly) {
     view_->handleTouchBegin(3, 10, 20);
     view_->handleTouchMove(3, 15, 30);
     view_->handleTouchEnd(3, 15, 30);
-    EXPECT_EQ(log_, (std::vector<std::string>{"refuses began 3", "claims began 3", "claims moved 3", "claims ended 3"}));
+    EXPECT_EQ(log_,
+              (std::vector<std::string>{"refuses began 3", "claims began 3", "claims moved 3", "claims ended 3"}));
     // View points (origin top left) arrive as GL points in the 480-high window.
     EXPECT_EQ(claimer->lastLocation, Point(15, 450));
     EXPECT_EQ(claimer->lastDelta, Point(5, -10));

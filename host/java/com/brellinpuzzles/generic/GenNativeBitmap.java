@@ -212,13 +212,13 @@ public final class GenNativeBitmap {
     }
 
     /** A cross (two diagonals of a length × length square) centred in the bitmap, with round ends. */
-    public static void createXBitmapStroke(float length, int width, int height, float a, float r, float g_,
-            float b, float lineWidth) {
+    public static void createXBitmapStroke(float length, int width, int height, float alpha, float red, float green,
+            float blue, float lineWidth) {
         render("createXBitmapStroke", width, height, g -> {
             float half = positive(length) / 2.0f;
             float cx = width / 2.0f;
             float cy = height / 2.0f;
-            g.setColor(color(a, r, g_, b));
+            g.setColor(color(alpha, red, green, blue));
             g.setStroke(new BasicStroke(positive(lineWidth), BasicStroke.CAP_ROUND, BasicStroke.JOIN_ROUND));
             g.draw(new Line2D.Float(cx - half, cy - half, cx + half, cy + half));
             g.draw(new Line2D.Float(cx - half, cy + half, cx + half, cy - half));
@@ -226,7 +226,8 @@ public final class GenNativeBitmap {
     }
 
     /** A filled five-pointed star, point up, as large as the bitmap allows and centred by its height. */
-    public static void createStarBitmapFillStroke(int width, int height, float a, float r, float g_, float b) {
+    public static void createStarBitmapFillStroke(int width, int height, float alpha, float red, float green,
+            float blue) {
         render("createStarBitmapFillStroke", width, height, g -> {
             double cosTip = Math.cos(Math.PI / 5);  // lowest points lie cos(36°) × R below the centre
             double outer = Math.min(width / (2 * Math.sin(2 * Math.PI / 5)), height / (1 + cosTip));
@@ -246,7 +247,7 @@ public final class GenNativeBitmap {
                 }
             }
             star.closePath();
-            g.setColor(color(a, r, g_, b));
+            g.setColor(color(alpha, red, green, blue));
             g.fill(star);
         });
     }
@@ -257,11 +258,11 @@ public final class GenNativeBitmap {
      * one line width around the segment holds the whole stroke.
      */
     public static void createLineBitmapStroke(int width, int height, float startX, float startY, float endX,
-            float endY, float lineWidth, float a, float r, float g_, float b) {
+            float endY, float lineWidth, float alpha, float red, float green, float blue) {
         render("createLineBitmapStroke", width, height, g -> {
             float dx = (width - Math.abs(endX - startX)) / 2.0f - Math.min(startX, endX);
             float dy = (height - Math.abs(endY - startY)) / 2.0f - Math.min(startY, endY);
-            g.setColor(color(a, r, g_, b));
+            g.setColor(color(alpha, red, green, blue));
             g.setStroke(new BasicStroke(positive(lineWidth), BasicStroke.CAP_ROUND, BasicStroke.JOIN_ROUND));
             g.draw(new Line2D.Float(startX + dx, startY + dy, endX + dx, endY + dy));
         });
@@ -269,9 +270,9 @@ public final class GenNativeBitmap {
 
     /** A segment with flat ends, drawn exactly at the given bitmap points (y down). */
     public static void createLineBitmapStrokeAlt(int width, int height, float startX, float startY, float endX,
-            float endY, float lineWidth, float a, float r, float g_, float b) {
+            float endY, float lineWidth, float alpha, float red, float green, float blue) {
         render("createLineBitmapStrokeAlt", width, height, g -> {
-            g.setColor(color(a, r, g_, b));
+            g.setColor(color(alpha, red, green, blue));
             g.setStroke(new BasicStroke(positive(lineWidth), BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER));
             g.draw(new Line2D.Float(startX, startY, endX, endY));
         });
