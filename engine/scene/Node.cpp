@@ -113,31 +113,24 @@ void Node::setPosition(const Point& position) {
 }
 
 void Node::setAnchorPoint(const Point& anchor) {
-    if (anchor == anchorPoint_) return;
     anchorPoint_ = anchor;
-    onTransformChanged();
 }
 
 void Node::setScale(float scale) {
     scaleX_ = scale;
     scaleY_ = scale;
-    onTransformChanged();
 }
 
 void Node::setScaleX(float scale) {
     scaleX_ = scale;
-    onTransformChanged();
 }
 
 void Node::setScaleY(float scale) {
     scaleY_ = scale;
-    onTransformChanged();
 }
 
 void Node::setContentSize(const Size& size) {
-    if (size == contentSize_) return;
     contentSize_ = size;
-    onTransformChanged();
 }
 
 Rect Node::getBoundingBox() const {

@@ -161,8 +161,6 @@ public:
     void resumeSchedulerAndActions();
 
 protected:
-    // Called when the content size, anchor or a scale changed (vertices to redo).
-    virtual void onTransformChanged() {}
     // Push the model-view and multiply the node's transform in (recording the
     // visit transform); pop it again. Overrides of visit bracket with these.
     void pushVisitTransform();
