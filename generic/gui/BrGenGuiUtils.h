@@ -73,8 +73,7 @@ public:
     static BrGenGuiPointArray* getPolygonOutlineFromBlock(const BrGenGuiPointArray* cells, int cellSize);
     // `count` points at the middles of count equal pieces of the segment; empty
     // for count 0.
-    static BrGenGuiPointArray* getDottedLinePoints(const engine::Point& from, const engine::Point& to,
-                                                   unsigned count);
+    static BrGenGuiPointArray* getDottedLinePoints(const engine::Point& from, const engine::Point& to, unsigned count);
 
     // Number strips: the values rendered side by side into one texture, one
     // cell each (value k on texels k * ceil(cellSize.width) onwards), centred

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -49,13 +48,23 @@ float clampUnit(float value) {
     return std::min(1.0f, std::max(0.0f, value));
 }
 
-unsigned redOf(unsigned c) { return (c >> 16) & 0xFFu; }
-unsigned greenOf(unsigned c) { return (c >> 8) & 0xFFu; }
-unsigned blueOf(unsigned c) { return c & 0xFFu; }
+unsigned redOf(unsigned c) {
+    return (c >> 16) & 0xFFu;
+}
+unsigned greenOf(unsigned c) {
+    return (c >> 8) & 0xFFu;
+}
+unsigned blueOf(unsigned c) {
+    return c & 0xFFu;
+}
 
-unsigned brightnessOf(unsigned c) { return (redOf(c) * 299u + greenOf(c) * 587u + blueOf(c) * 114u) / 1000u; }
+unsigned brightnessOf(unsigned c) {
+    return (redOf(c) * 299u + greenOf(c) * 587u + blueOf(c) * 114u) / 1000u;
+}
 
-unsigned absDiff(unsigned a, unsigned b) { return a > b ? a - b : b - a; }
+unsigned absDiff(unsigned a, unsigned b) {
+    return a > b ? a - b : b - a;
+}
 
 }  // namespace
 
@@ -85,7 +94,9 @@ Point BrGenGuiUtils::boundPoint(const Point& p, const Rect& r) {
     return Point(std::max(r.getMinX(), std::min(p.x, r.getMaxX())), std::max(r.getMinY(), std::min(p.y, r.getMaxY())));
 }
 
-bool BrGenGuiUtils::isPointInRect(const Point& p, const Rect& r) { return boundPoint(p, r).equals(p); }
+bool BrGenGuiUtils::isPointInRect(const Point& p, const Rect& r) {
+    return boundPoint(p, r).equals(p);
+}
 
 Point BrGenGuiUtils::outBoundPoint(const Point& p, const Rect& r) {
     if (!isPointInRect(p, r)) return p;
@@ -349,9 +360,8 @@ namespace {
 // Fills `text` with the k-th cell's text; false leaves the cell empty.
 using CellText = std::function<bool(long long k, std::string& text)>;
 
-engine::Texture2D* textureForCells(const char* caller, long long cellCount, const Size& cellSize,
-                                   const char* fontName, float fontSize, const engine::FontDefinition* style,
-                                   const CellText& cellText) {
+engine::Texture2D* textureForCells(const char* caller, long long cellCount, const Size& cellSize, const char* fontName,
+                                   float fontSize, const engine::FontDefinition* style, const CellText& cellText) {
     const double cellWide = std::ceil(static_cast<double>(cellSize.width));
     const double stripWide = std::trunc(cellWide * static_cast<double>(cellCount));
     const double stripHigh = std::ceil(static_cast<double>(cellSize.height));
@@ -369,8 +379,8 @@ engine::Texture2D* textureForCells(const char* caller, long long cellCount, cons
     }
     if (maxTexels <= 0 || texelsWide > maxTexels || texelsHigh > maxTexels) {
         engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(),
-                         "BrGenGuiUtils::%s: strip of %g x %g texels refused (largest texture %d)", caller,
-                         texelsWide, texelsHigh, maxTexels);
+                         "BrGenGuiUtils::%s: strip of %g x %g texels refused (largest texture %d)", caller, texelsWide,
+                         texelsHigh, maxTexels);
         return nullptr;
     }
 

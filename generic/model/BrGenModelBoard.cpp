@@ -340,7 +340,7 @@ bool BrGenModelBoard::isMarker(const engine::Ref* entry, const char* dataType) c
 }
 
 void BrGenModelBoard::startHistoryGroup() {
-    if (history_) history_->add(BrGenModelHistoryNode::create(HISTORY_GROUP_START));
+    if (history_) history_->add(BrGenModelHistoryNode::sharedMarker(HISTORY_GROUP_START));
     ++groupDepth_;
     if (groupDepth_ == 1) dispatchEvent(NOTIFY_GROUP_START);
 }
@@ -352,7 +352,7 @@ void BrGenModelBoard::endHistoryGroup() {
             history_->undo();
             history_->trim();
         } else {
-            history_->add(BrGenModelHistoryNode::create(HISTORY_GROUP_END));
+            history_->add(BrGenModelHistoryNode::sharedMarker(HISTORY_GROUP_END));
         }
         if (groupDepth_ > 0) {
             --groupDepth_;

@@ -1,10 +1,13 @@
 #include "generic/model/BrGenModelCellHistoryNode.h"
 
 #include <climits>
+#include <cstring>
+#include <vector>
 
 #include "engine/base/Boxed.h"
 #include "generic/format/BrGenFormatError.h"
 #include "generic/model/BrGenObjectXml.h"
+#include "generic/model/BrGenModelUtils.h"
 
 namespace {
 
@@ -65,20 +68,38 @@ bool BrGenModelCellHistoryNode::init(engine::String* dataType, int cellIndex, en
 }
 
 bool BrGenModelCellHistoryNode::initWithCoder(pugi::xml_node element, engine::String** error) {
-    bool ok = BrGenModelHistoryNode::initWithCoder(element, error);
-    const char* const names[] = {"cellIndex", "fromValue", "toValue"};
-    int numbers[3] = {0, 0, 0};
+    // One pass over the attributes: a history holds tens of thousands of
+    // entries, and looking each name up on its own dominates loading.
+    pugi::xml_attribute dataType, numbers[3];
+    static const char* const kNames[] = {"cellIndex", "fromValue", "toValue"};
+    for (pugi::xml_attribute attribute : element.attributes()) {
+        const char* name = attribute.name();
+        if (!dataType && BrGenModelUtils::isSameText(name, "dataType")) {
+            dataType = attribute;
+            continue;
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (!numbers[i] && BrGenModelUtils::isSameText(name, kNames[i])) {
+                numbers[i] = attribute;
+                break;
+            }
+        }
+    }
+    bool ok = true;
+    if (!dataType) {
+        BrGenFormatError::setMissing(error, "generic/model/BrGenModelHistoryNode", "dataType", "initWithCoder");
+        ok = false;
+    }
     for (int i = 0; i < 3; ++i) {
-        pugi::xml_attribute attribute = element.attribute(names[i]);
-        numbers[i] = attribute.as_int();
-        if (!attribute) {
-            BrGenFormatError::setMissing(error, kSource, names[i], "initWithCoder");
+        if (!numbers[i]) {
+            BrGenFormatError::setMissing(error, kSource, kNames[i], "initWithCoder");
             ok = false;
         }
     }
     BrGenObjectXml* data = nullptr;
     if (pugi::xml_node child = element.child("data")) data = BrGenObjectXml::create(child);
-    init(getDataType(), numbers[0], engine::Integer::create(numbers[1]), engine::Integer::create(numbers[2]), data);
+    init(dataTypeString(dataType.value()), numbers[0].as_int(), sharedValue(numbers[1].as_int()),
+         sharedValue(numbers[2].as_int()), data);
     return ok;
 }
 
@@ -89,6 +110,17 @@ bool BrGenModelCellHistoryNode::encodeWithCoder(pugi::xml_node element) {
     element.append_attribute("toValue").set_value(intOf(toValue_));
     if (data_) data_->copyToXmlNode(element.append_child("data"));
     return true;
+}
+
+engine::Integer* BrGenModelCellHistoryNode::sharedValue(int value) {
+    // Boxes for 0 to kShared - 1 live for the process; other values get their own.
+    constexpr int kShared = 1 << 16;
+    static std::vector<engine::Integer*> boxes;
+    if (value < 0 || value >= kShared) return engine::Integer::create(value);
+    if (boxes.empty()) boxes.assign(kShared, nullptr);
+    engine::Integer*& box = boxes[static_cast<std::size_t>(value)];
+    if (!box) box = new engine::Integer(value);
+    return box;
 }
 
 int BrGenModelCellHistoryNode::intOf(const engine::Ref* value, int fallback) {

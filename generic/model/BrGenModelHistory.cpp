@@ -11,6 +11,7 @@
 #include "generic/app/BrGenPuzzle.h"
 #include "generic/model/BrGenModelCellHistoryNode.h"
 #include "generic/model/BrGenModelHistoryNode.h"
+#include "generic/model/BrGenModelUtils.h"
 
 const char* const BrGenModelHistory::kFileName = "queue.xml";
 
@@ -73,30 +74,86 @@ void BrGenModelHistory::load() {
     if (!files.isFileExist(path_)) return;
     std::string text;
     files.readFile(path_, text);
-    pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
+    auto document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
     if (!result) {
         engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(), "BrGenModelHistory::init -> data file %s load error. %s",
                          path_.c_str(), result.description());
         return;
     }
     entries_ = new engine::Array();
-    pugi::xml_node root = document.document_element();
+    engine::Ref* placeholder = BrGenModelUtils::placeholderObject();
+    pugi::xml_node root = document->document_element();
     for (pugi::xml_node element : root.children("node")) {
-        engine::String* error = nullptr;
-        if (BrGenModelHistoryNode* entry = decodeHistoryNode(element, &error)) entries_->addObject(entry);
+        // "class" is written last: look there before searching.
+        pugi::xml_attribute classAttribute = element.last_attribute();
+        if (!BrGenModelUtils::isSameText(classAttribute.name(), "class")) classAttribute = element.attribute("class");
+        const char* className = classAttribute.value();
+        // Any other class is no entry.
+        if (!BrGenModelUtils::isSameText(className, "CellHistoryNode") &&
+            !BrGenModelUtils::isSameText(className, "HistoryNode")) {
+            continue;
+        }
+        entries_->addObject(placeholder);
+        lazy_.push_back(element);
     }
+    lazyCount_ = lazy_.size();
+    if (lazyCount_ > 0) source_ = std::move(document);
     const int count = static_cast<int>(entries_->count());
     const int position = root.attribute("position").as_int(0);
     position_ = (position >= 0 && position < count) ? position : count;
 }
 
+BrGenModelHistoryNode* BrGenModelHistory::entryAt(std::size_t index) const {
+    engine::Ref* object = entries_ ? entries_->objectAtIndex(index) : nullptr;
+    if (object != BrGenModelUtils::placeholderObject()) return static_cast<BrGenModelHistoryNode*>(object);
+    engine::String* error = nullptr;
+    // Decoding is the history's own business; the list itself does not change.
+    BrGenModelHistoryNode* entry = const_cast<BrGenModelHistory*>(this)->decodeHistoryNode(lazy_[index], &error);
+    if (!entry) entry = BrGenModelHistoryNode::create("");
+    entries_->replaceObjectAtIndex(index, entry);
+    lazy_[index] = pugi::xml_node();
+    if (--lazyCount_ == 0) {
+        lazy_.clear();
+        const_cast<BrGenModelHistory*>(this)->source_.reset();
+    }
+    return entry;
+}
+
+void BrGenModelHistory::truncate(std::size_t count) {
+    if (!entries_) return;
+    while (entries_->count() > count) entries_->removeLastObject();
+    if (lazy_.size() > count) {
+        for (std::size_t i = count; i < lazy_.size(); ++i) {
+            if (lazy_[i]) --lazyCount_;
+        }
+        lazy_.resize(count);
+        if (lazyCount_ == 0) {
+            lazy_.clear();
+            source_.reset();
+        }
+    }
+}
+
+const engine::Array* BrGenModelHistory::getEntries() const {
+    if (entries_ && lazyCount_ > 0) {
+        for (std::size_t i = 0; i < entries_->count() && lazyCount_ > 0; ++i) entryAt(i);
+    }
+    return entries_;
+}
+
 BrGenModelHistoryNode* BrGenModelHistory::decodeHistoryNode(pugi::xml_node element, engine::String** error) {
-    const char* className = element.attribute("class").value();
+    // "class" is written last: look there before searching.
+    pugi::xml_attribute classAttribute = element.last_attribute();
+    if (!BrGenModelUtils::isSameText(classAttribute.name(), "class")) classAttribute = element.attribute("class");
+    const char* className = classAttribute.value();
     BrGenModelHistoryNode* entry = nullptr;
-    if (std::strcmp(className, "CellHistoryNode") == 0) {
+    if (BrGenModelUtils::isSameText(className, "CellHistoryNode")) {
         entry = engine::autoreleased(new BrGenModelCellHistoryNode());
-    } else if (std::strcmp(className, "HistoryNode") == 0) {
+    } else if (BrGenModelUtils::isSameText(className, "HistoryNode")) {
+        pugi::xml_attribute dataType = element.first_attribute();
+        if (!BrGenModelUtils::isSameText(dataType.name(), "dataType")) dataType = element.attribute("dataType");
+        if (BrGenModelHistoryNode* marker = BrGenModelHistoryNode::sharedMarker(dataType.value())) return marker;
         entry = engine::autoreleased(new BrGenModelHistoryNode());
     } else {
         return nullptr;
@@ -114,29 +171,33 @@ void BrGenModelHistory::encodeHistoryNode(BrGenModelHistoryNode* entry, pugi::xm
 
 void BrGenModelHistory::add(BrGenModelHistoryNode* entry) {
     if (!entry || !entries_) return;
-    entries_->insertObject(entry, static_cast<std::size_t>(position_));
+    // Inserting at the position and then trimming leaves the same list as
+    // dropping what could be redone and appending.
+    entry->retain();
+    truncate(static_cast<std::size_t>(position_));
+    entries_->addObject(entry);
+    entry->release();
     ++position_;
-    trim();
     dirty_ = true;
 }
 
 void BrGenModelHistory::trim() {
     if (!entries_) return;
     if (hasRedo()) dirty_ = true;
-    while (static_cast<int>(entries_->count()) > position_) entries_->removeLastObject();
+    truncate(static_cast<std::size_t>(position_));
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::undo() {
     if (!hasUndo()) return nullptr;
     dirty_ = true;
     --position_;
-    return static_cast<BrGenModelHistoryNode*>(entries_->objectAtIndex(static_cast<std::size_t>(position_)));
+    return entryAt(static_cast<std::size_t>(position_));
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::redo() {
     if (!hasRedo()) return nullptr;
     dirty_ = true;
-    auto* entry = static_cast<BrGenModelHistoryNode*>(entries_->objectAtIndex(static_cast<std::size_t>(position_)));
+    BrGenModelHistoryNode* entry = entryAt(static_cast<std::size_t>(position_));
     ++position_;
     return entry;
 }
@@ -154,7 +215,7 @@ BrGenModelHistoryNode* BrGenModelHistory::peekAfter(int k) const {
     if (!entries_) return nullptr;
     const long long place = static_cast<long long>(position_) + k;
     if (place < 0 || place >= static_cast<long long>(entries_->count())) return nullptr;
-    return static_cast<BrGenModelHistoryNode*>(entries_->objectAtIndex(static_cast<std::size_t>(place)));
+    return entryAt(static_cast<std::size_t>(place));
 }
 
 int BrGenModelHistory::getLength() const { return entries_ ? static_cast<int>(entries_->count()) : 0; }
@@ -166,9 +227,7 @@ bool BrGenModelHistory::save() {
     pugi::xml_node root = document.append_child("history");
     root.append_attribute("position").set_value(position_);
     if (entries_) {
-        for (engine::Ref* object : *entries_) {
-            encodeHistoryNode(static_cast<BrGenModelHistoryNode*>(object), root.append_child("node"));
-        }
+        for (std::size_t i = 0; i < entries_->count(); ++i) encodeHistoryNode(entryAt(i), root.append_child("node"));
     }
     std::ostringstream stream;
     document.save(stream, "\t", pugi::format_default, pugi::encoding_utf8);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -15,6 +17,10 @@ class BrGenModelHistoryNode;
 // puzzle's "caf.xml". The file's path is fixed when the history is made, so
 // a history always writes to the puzzle it was loaded for. It saves itself on
 // the closing notifications when it changed.
+//
+// Entries read from the file are decoded when first used (undo, redo, peek,
+// getEntries, save): a long history is mostly never stepped through, and
+// decoding all of it would double the cost of opening a puzzle.
 class BrGenModelHistory : public engine::Ref {
 public:
     static const char* const kFileName;  // "queue.xml"
@@ -55,7 +61,8 @@ public:
     // The entry at position + k, or null.
     BrGenModelHistoryNode* peekAfter(int k) const;
     int getLength() const;
-    const engine::Array* getEntries() const { return entries_; }
+    // Every entry, decoded.
+    const engine::Array* getEntries() const;
     bool getIsDirty() const { return dirty_; }
     const std::string& getFilePath() const { return path_; }
 
@@ -70,9 +77,18 @@ public:
 private:
     void init(bool load);
     void load();
+    // The entry at place index, decoded first when it was not yet.
+    BrGenModelHistoryNode* entryAt(std::size_t index) const;
+    // Drops every entry from place count on.
+    void truncate(std::size_t count);
 
     int position_ = -1;
     engine::Array* entries_ = nullptr;
     bool dirty_ = false;
     std::string path_;
+    // The loaded file while some of its entries are not decoded; place i of
+    // entries_ holds the placeholder object while lazy_[i] is its element.
+    std::unique_ptr<pugi::xml_document> source_;
+    mutable std::vector<pugi::xml_node> lazy_;
+    mutable std::size_t lazyCount_ = 0;
 };

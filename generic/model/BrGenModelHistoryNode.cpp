@@ -4,6 +4,7 @@
 
 #include "generic/app/BrGenNotifications.h"
 #include "generic/format/BrGenFormatError.h"
+#include "generic/model/BrGenModelUtils.h"
 
 namespace {
 
@@ -23,6 +24,23 @@ BrGenModelHistoryNode* BrGenModelHistoryNode::create(engine::String* dataType) {
 
 BrGenModelHistoryNode* BrGenModelHistoryNode::create(const char* dataType) {
     return create(dataTypeString(dataType));
+}
+
+BrGenModelHistoryNode* BrGenModelHistoryNode::sharedMarker(const char* dataType) {
+    static BrGenModelHistoryNode* const start = [] {
+        auto* node = new BrGenModelHistoryNode();
+        node->init(dataTypeString(HISTORY_GROUP_START));
+        return node;
+    }();
+    static BrGenModelHistoryNode* const end = [] {
+        auto* node = new BrGenModelHistoryNode();
+        node->init(dataTypeString(HISTORY_GROUP_END));
+        return node;
+    }();
+    if (!dataType) return nullptr;
+    if (BrGenModelUtils::isSameText(dataType, HISTORY_GROUP_START)) return start;
+    if (BrGenModelUtils::isSameText(dataType, HISTORY_GROUP_END)) return end;
+    return nullptr;
 }
 
 bool BrGenModelHistoryNode::init(engine::String* dataType) {
@@ -46,7 +64,7 @@ bool BrGenModelHistoryNode::encodeWithCoder(pugi::xml_node element) {
 }
 
 bool BrGenModelHistoryNode::isDataType(const char* text) const {
-    return dataType_ && text && std::strcmp(dataType_->getCString(), text) == 0;
+    return dataType_ && text && BrGenModelUtils::isSameText(dataType_->getCString(), text);
 }
 
 engine::String* BrGenModelHistoryNode::dataTypeString(const char* text) {
@@ -59,7 +77,7 @@ engine::String* BrGenModelHistoryNode::dataTypeString(const char* text) {
     };
     if (!text) text = "";
     for (engine::String* kind : known) {
-        if (std::strcmp(kind->getCString(), text) == 0) return kind;
+        if (BrGenModelUtils::isSameText(kind->getCString(), text)) return kind;
     }
     return engine::String::create(text);
 }

@@ -15,6 +15,11 @@ public:
     // A marker entry with that data type; deferred release.
     static BrGenModelHistoryNode* create(engine::String* dataType);
     static BrGenModelHistoryNode* create(const char* dataType);
+    // The one shared entry of each group marker ("group_start", "group_end"),
+    // null for any other kind. Half of a history is group markers and they
+    // carry nothing but their kind, so the list holds these instead of copies;
+    // they must not be re-initialised.
+    static BrGenModelHistoryNode* sharedMarker(const char* dataType);
 
     virtual engine::String* getDataType() const { return dataType_; }
     virtual bool init(engine::String* dataType);

@@ -58,6 +58,17 @@ public:
     static engine::Array* createArrayFromIndexSet(const BrGenModelIntSet* set);
     static bool isArrayOfIntsHasValue(const engine::Array* array, int value);
 
+    // Text equality for the short names of the history file; inline, since a
+    // long history compares them hundreds of thousands of times on loading.
+    static bool isSameText(const char* a, const char* b) {
+        if (!a || !b) return a == b;
+        while (*a && *a == *b) {
+            ++a;
+            ++b;
+        }
+        return *a == *b;
+    }
+
     // Fills the per-byte bit-count table once; countSetBits calls it itself.
     static void initBitsCountingTable();
     static int countSetBits(int value);

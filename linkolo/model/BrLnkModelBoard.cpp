@@ -66,11 +66,7 @@ std::uint64_t BrLnkModelBoard::lineKey(int a, int b) {
 
 bool BrLnkModelBoard::getIsSolved() const {
     // Every solution line drawn; a definition without lines is never solved.
-    int solvable = 0;
-    for (std::uint64_t key : solutionKeys_) {
-        if ((key >> 32) != (key & 0xffffffffu)) ++solvable;
-    }
-    return solvable > 0 && drawnSolutionLines_ == solvable;
+    return solvableLines_ > 0 && drawnSolutionLines_ == solvableLines_;
 }
 
 bool BrLnkModelBoard::getIsFilled() const {
@@ -150,6 +146,9 @@ void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
     }
     dotsCount_ = static_cast<int>(std::min<std::int64_t>(totalPoints, INT_MAX));
 
+    lineIndex_.reserve(sourceDots_->count());
+    chainIndex_.reserve(sourceDots_->count());
+
     // The solution first, so the saved lines can be checked against it.
     buildSolutionLines(data);
 
@@ -189,14 +188,20 @@ void BrLnkModelBoard::buildSolutionLines(BrLnkFormatData* data) {
     if (!solutionLines_) solutionLines_ = new engine::Array();
     solutionLines_->removeAllObjects();
     solutionKeys_.clear();
+    solvableLines_ = 0;
     if (!data || !data->getPaths()) return;
+    if (sourceDots_) {
+        solutionKeys_.reserve(sourceDots_->count());
+        solutionLines_->reserve(sourceDots_->count());
+    }
     for (engine::Ref* element : *data->getPaths()) {
         const std::vector<BrLnkFormatDot*> dots = dotsOf(dynamic_cast<BrLnkFormatPath*>(element));
         float m = 0.0f;
         for (std::size_t i = 0; i + 1 < dots.size(); ++i) {
             BrLnkModelLine* line = lineFromDotToDot(dots[i + 1], dots[i]);
             solutionLines_->addObject(line);
-            solutionKeys_.insert(lineKey(line->getDotId1_high(), line->getDotId2_low()));
+            const bool added = solutionKeys_.insert(lineKey(line->getDotId1_high(), line->getDotId2_low())).second;
+            if (added && line->getDotId1_high() != line->getDotId2_low()) ++solvableLines_;
             m = std::max(m, std::fabs(line->getX1() - line->getX2()));
             m = std::max(m, std::fabs(line->getY1() - line->getY2()));
         }
@@ -242,11 +247,18 @@ void BrLnkModelBoard::setSource(BrLnkFormatData* source) {
 void BrLnkModelBoard::setSourceDots(engine::IntDictionary* dots) {
     engine::assignRetained(sourceDots_, dots);
     maxDotId_ = 0;
-    if (sourceDots_ && sourceDots_->count() > 0) maxDotId_ = std::max(0, std::prev(sourceDots_->end())->first);
+    dotIndex_.clear();
+    if (!sourceDots_) return;
+    if (sourceDots_->count() > 0) maxDotId_ = std::max(0, std::prev(sourceDots_->end())->first);
+    dotIndex_.reserve(sourceDots_->count());
+    for (const auto& entry : *sourceDots_) {
+        if (auto* dot = dynamic_cast<BrLnkFormatDot*>(entry.second)) dotIndex_.emplace(entry.first, dot);
+    }
 }
 
 BrLnkFormatDot* BrLnkModelBoard::getSourceDot(int dotId) const {
-    return sourceDots_ ? sourceDots_->objectForKeyAs<BrLnkFormatDot>(dotId) : nullptr;
+    const auto it = dotIndex_.find(dotId);
+    return it == dotIndex_.end() ? nullptr : it->second;
 }
 
 bool BrLnkModelBoard::isSolutionLine(int dotIdA, int dotIdB) const {
@@ -258,6 +270,13 @@ void BrLnkModelBoard::rebuildPathIndex() {
     pathEnds_.clear();
     if (!source_ || !source_->getPaths()) return;
     const engine::Array* paths = source_->getPaths();
+    std::size_t dots = 0;
+    for (engine::Ref* element : *paths) {
+        auto* path = dynamic_cast<BrLnkFormatPath*>(element);
+        if (path && path->getDots()) dots += path->getDots()->count();
+    }
+    pathsOfDot_.reserve(dots);
+    pathEnds_.reserve(2 * paths->count());
     for (std::size_t k = 0; k < paths->count(); ++k) {
         const std::vector<BrLnkFormatDot*> dots = dotsOf(dynamic_cast<BrLnkFormatPath*>(paths->objectAtIndex(k)));
         if (dots.empty()) continue;

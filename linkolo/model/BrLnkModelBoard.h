@@ -139,10 +139,14 @@ private:
 
     // Indexes beside the arrays.
     int maxDotId_ = 0;
+    // The source dots by id, as in sourceDots_ (which holds the references).
+    std::unordered_map<int, BrLnkFormatDot*> dotIndex_;
     // Source path places (ascending) of each dot id.
     std::unordered_map<int, std::vector<int>> pathsOfDot_;
     std::unordered_set<int> pathEnds_;
     std::unordered_set<std::uint64_t> solutionKeys_;
+    // Distinct solution lines between two distinct dots: all drawn is solved.
+    int solvableLines_ = 0;
     // Drawn line of each key (the array holds the reference).
     std::unordered_map<std::uint64_t, BrLnkModelLine*> lineIndex_;
     // False while setLines left two equal lines in the array.
