@@ -39,15 +39,10 @@ const char* tag() {
     return BrAppUtils::getLogTag();
 }
 
-// Reads a whole file and parses it with the default options. On any failure
-// the document is left empty (never half a tree) and `problem` says why.
-bool loadDocument(pugi::xml_document& document, const std::string& path, std::string& problem) {
+// Parses text with the default options. On failure the document is left
+// empty (never half a tree) and `problem` holds the library's description.
+bool parseDocument(pugi::xml_document& document, const std::string& text, std::string& problem) {
     document.reset();
-    std::string text;
-    if (!engine::FileUtils::getInstance().readFile(path, text)) {
-        problem = "File could not be read";
-        return false;
-    }
     const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
     if (!result) {
         problem = result.description();
@@ -124,24 +119,30 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     // The definition.
     engine::String* cafPath = params ? params->getCafPath() : nullptr;
     const std::string cafPathText = textOf(cafPath);
-    bool cafWellFormed = false;
+    // A missing or unreadable file goes on as empty text, whose parse then
+    // fails like that of any broken definition.
+    std::string cafText;
     if (!files.isFileExist(cafPathText)) {
         engine::logPrint(engine::kLogError, tag(), "File not found %s", cafPathText.c_str());
-        // An empty definition: the puzzle format reports what is missing.
-    } else {
-        std::string problem;
-        cafWellFormed = loadDocument(puzzleCaf_, cafPathText, problem);
-        if (!cafWellFormed) {
-            engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> CAF file %s load error. %s",
-                             cafPathText.c_str(), problem.c_str());
-        }
+    } else if (!files.readFile(cafPathText, cafText)) {
+        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> CAF file %s could not be read",
+                         cafPathText.c_str());
+        cafText.clear();
+    }
+    std::string cafProblem;
+    const bool cafWellFormed = parseDocument(puzzleCaf_, cafText, cafProblem);
+    if (!cafWellFormed) {
+        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> CAF file %s load error. %s",
+                         cafPathText.c_str(), cafProblem.c_str());
     }
 
     // The save.
     engine::assignRetained(savePath_, params ? params->getSavePath() : nullptr);
     if (savePath_ && !savePath_->empty() && files.isFileExist(savePath_->str())) {
-        std::string problem;
-        if (!loadDocument(puzzleSave_, savePath_->str(), problem)) {
+        std::string text;
+        std::string problem = "File could not be read";
+        if (!files.readFile(savePath_->str(), text) || !parseDocument(puzzleSave_, text, problem)) {
+            puzzleSave_.reset();
             // Kept on disk until the player changes something: it may be
             // a readable file tomorrow, an empty board is never better.
             saveUnreadable_ = true;

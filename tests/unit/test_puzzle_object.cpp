@@ -381,11 +381,12 @@ TEST_F(PuzzleObjectTest, ADefinitionThatCannotBeReadLeavesThePlayersSaveUntouche
         const char* what;
         std::string caf;  // "" for no file
         const char* logged;
+        bool loadError;  // the text (empty for a missing file) does not parse
     } cases[] = {
-        {"missing", "", "File not found "},
-        {"not well-formed", "<puzzle><header>", "CAF file "},
+        {"missing", "", "File not found ", true},
+        {"not well-formed", "<puzzle><header>", "CAF file ", true},
         {"rejected by the format", replaced(fixture("caf.xml"), "<palette size=\"1\">", "<palette>"),
-         "Puzzle CAF XML parse failed: generic/format/BrGenFormatPalette::fromXML: size empty"},
+         "Puzzle CAF XML parse failed: generic/format/BrGenFormatPalette::fromXML: size empty", false},
     };
     const std::string save = fixture("save.xml");
     for (const Case& c : cases) {
@@ -394,6 +395,7 @@ TEST_F(PuzzleObjectTest, ADefinitionThatCannotBeReadLeavesThePlayersSaveUntouche
         log_.clear();
         BrGenPuzzle* puzzle = open();
         EXPECT_TRUE(log_.contains(c.logged)) << c.what << "\n" << log_.joined();
+        EXPECT_EQ(log_.contains("caf.xml load error. ", engine::kLogError), c.loadError) << c.what;
         EXPECT_FALSE(puzzle->getIsDefinitionLoaded()) << c.what;
         ASSERT_NE(puzzle->getBoard(), nullptr) << c.what;  // still made and initialised
         EXPECT_EQ(board(puzzle)->initData, puzzle->getData());
@@ -471,6 +473,13 @@ TEST_F(PuzzleObjectTest, PuzzleIdAcceptsPartsOfAtMost100Bytes) {
 TEST_F(PuzzleObjectTest, OpeningAnotherPuzzleRetiresTheFirst) {
     writePuzzle(fixture("caf.xml"), fixture("save.xml"));
     auto& center = engine::NotificationCenter::getInstance();
+    // Held by no one else, the first one is destroyed: it lets go of its board.
+    BrGenModelBoard* oldBoard = open()->getBoard();
+    oldBoard->retain();
+    open();
+    EXPECT_EQ(oldBoard->getReferenceCount(), 1u);
+    oldBoard->release();
+
     BrGenPuzzle* first = open();
     EXPECT_EQ(center.observerCount(first), 6);
     first->retain();  // someone else still holds it
