@@ -4,16 +4,16 @@
 // opening within 3x the bare parse, and one join (or one undo) at 3,000 dots
 // within 2x its cost at 300 dots.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
-#include <unistd.h>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/events/NotificationCenter.h"
@@ -38,7 +38,9 @@ std::string directoryFor(int dots, const char* kind) {
     return root + "Linkolo/puzzles/bn" + kind + "/bn" + kind + std::to_string(dots) + "/";
 }
 
-std::string readWhole(const std::string& path) { return engine::FileUtils::getInstance().getStringFromFile(path); }
+std::string readWhole(const std::string& path) {
+    return engine::FileUtils::getInstance().getStringFromFile(path);
+}
 
 void writeWhole(const std::string& path, const std::string& text) {
     engine::FileUtils::getInstance().writeFileAtomically(path, text);
@@ -70,9 +72,13 @@ BrLnkModelBoard* open(const std::string& directory) {
     return static_cast<BrLnkModelBoard*>(puzzle->getBoard());
 }
 
-void close() { engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_PUZZLE_CLOSING); }
+void close() {
+    engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_PUZZLE_CLOSING);
+}
 
-void drain() { engine::AutoreleasePool::getInstance().drain(); }
+void drain() {
+    engine::AutoreleasePool::getInstance().drain();
+}
 
 // Every line but the last, as the board view draws them: a press on the
 // first dot of each path, then one group per join. Returns the undo steps made.
@@ -100,7 +106,9 @@ int playAllButOne(BrLnkModelBoard* board, int dots) {
     return steps;
 }
 
-int joinsFor(int dots) { return dots - dots / kPathLength - 1; }
+int joinsFor(int dots) {
+    return dots - dots / kPathLength - 1;
+}
 
 void prepare() {
     root = (std::filesystem::temp_directory_path() / ("linkolo-bench-" + std::to_string(getpid()) + "/")).string();
@@ -206,14 +214,25 @@ void runPhase(benchmark::State& state, Phase phase) {
     state.counters["ops"] = ops;
 }
 
-void BM_Joins(benchmark::State& state) { runPhase(state, Phase::kJoins); }
-void BM_UndoAll(benchmark::State& state) { runPhase(state, Phase::kUndo); }
-void BM_RedoAll(benchmark::State& state) { runPhase(state, Phase::kRedo); }
-void BM_Save(benchmark::State& state) { runPhase(state, Phase::kSave); }
+void BM_Joins(benchmark::State& state) {
+    runPhase(state, Phase::kJoins);
+}
+void BM_UndoAll(benchmark::State& state) {
+    runPhase(state, Phase::kUndo);
+}
+void BM_RedoAll(benchmark::State& state) {
+    runPhase(state, Phase::kRedo);
+}
+void BM_Save(benchmark::State& state) {
+    runPhase(state, Phase::kSave);
+}
 
+// Three repetitions each; the ratios use the fastest, which is the least
+// disturbed by whatever else runs on the machine.
 void sizes(benchmark::internal::Benchmark* b) {
     for (int dots : kSizes) b->Arg(dots);
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 BENCHMARK(BM_BareParse)->Apply(sizes);
@@ -233,8 +252,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            Result& result = results[run.benchmark_name()];
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "min") continue;
+            Result& result = results[run.run_name.function_name + "/" + run.run_name.args];
             result.ms = run.GetAdjustedRealTime();
             const auto ops = run.counters.find("ops");
             result.ops = ops == run.counters.end() ? 1 : static_cast<double>(ops->second);
@@ -248,7 +267,7 @@ public:
 };
 
 std::string nameOf(const char* benchmark, int dots) {
-    return std::string(benchmark) + "/" + std::to_string(dots) + "/real_time";
+    return std::string(benchmark) + "/" + std::to_string(dots);
 }
 
 void printRatios(const Collector& collector) {

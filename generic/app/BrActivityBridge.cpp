@@ -51,7 +51,7 @@ bool getIsDarkmode() {
     if (!findActivityMethod(info, "getNativeIsDarkmode", "()Z")) return false;
     const jboolean dark = info.env->CallStaticBooleanMethod(info.classID, info.methodID);
     if (activityThrew(info.env, "getNativeIsDarkmode")) return false;
-    return dark == JNI_TRUE;
+    return dark != JNI_FALSE;
 }
 
 engine::String* activityLocalizedString(const char* key) {

@@ -22,7 +22,9 @@
 
 namespace {
 
-bool hasText(const engine::String* text) { return text && !text->empty(); }
+bool hasText(const engine::String* text) {
+    return text && !text->empty();
+}
 
 // "%FT%TZ" of now in UTC, "" when formatting fails.
 engine::String* utcNowText() {
@@ -57,7 +59,9 @@ BrGenModelBoard::~BrGenModelBoard() {
     engine::releaseAndClear(cellCols_);
 }
 
-int BrGenModelBoard::getRowsCount() const { return rows_ ? static_cast<int>(rows_->count()) : 0; }
+int BrGenModelBoard::getRowsCount() const {
+    return rows_ ? static_cast<int>(rows_->count()) : 0;
+}
 
 int BrGenModelBoard::getColsCount() const {
     auto* row = dynamic_cast<engine::Array*>(BrGenModelUtils::safeArrayObjectAtIndex(rows_, 0));
@@ -68,21 +72,33 @@ int BrGenModelBoard::getCellsCount() const {
     return solutionValues_ ? static_cast<int>(solutionValues_->count()) : 0;
 }
 
-bool BrGenModelBoard::getIsSolved() const { return solvedCells_ == getCellsCount(); }
+bool BrGenModelBoard::getIsSolved() const {
+    return solvedCells_ == getCellsCount();
+}
 
 bool BrGenModelBoard::getIsCleared() const {
     return filledCells_ == static_cast<std::int64_t>(filledAtStart_) && history_ && history_->getLength() == 0;
 }
 
-bool BrGenModelBoard::getIsFilled() const { return filledCells_ == getCellsCount(); }
+bool BrGenModelBoard::getIsFilled() const {
+    return filledCells_ == getCellsCount();
+}
 
-bool BrGenModelBoard::getIsEmpty() const { return filledCells_ == static_cast<std::int64_t>(filledAtStart_); }
+bool BrGenModelBoard::getIsEmpty() const {
+    return filledCells_ == static_cast<std::int64_t>(filledAtStart_);
+}
 
-int BrGenModelBoard::nullValue() const { return INT_MIN; }
+int BrGenModelBoard::nullValue() const {
+    return INT_MIN;
+}
 
-int BrGenModelBoard::emptyValue() const { return -1; }
+int BrGenModelBoard::emptyValue() const {
+    return -1;
+}
 
-int BrGenModelBoard::nullIndex() const { return INT_MIN; }
+int BrGenModelBoard::nullIndex() const {
+    return INT_MIN;
+}
 
 bool BrGenModelBoard::init(BrGenFormatData* data, BrGenFormatSave* save) {
     engine::assignRetained(data_, data);
@@ -137,9 +153,13 @@ void BrGenModelBoard::update(BrGenFormatSave* save) {
     engine::assignRetained(save_, save);
 }
 
-bool BrGenModelBoard::hasSave() const { return save_ && (save_->getTotal() > 0 || save_->getSolved()); }
+bool BrGenModelBoard::hasSave() const {
+    return save_ && (save_->getTotal() > 0 || save_->getSolved());
+}
 
-bool BrGenModelBoard::hasExtraUserChange() { return false; }
+bool BrGenModelBoard::hasExtraUserChange() {
+    return false;
+}
 
 void BrGenModelBoard::updateExtraUserChange() {}
 
@@ -207,7 +227,9 @@ void BrGenModelBoard::setCellCurrent(int index, int value, bool addToHistory, Br
     setCellCurrentObject(index, engine::Integer::create(value), addToHistory, data);
 }
 
-bool BrGenModelBoard::getIsCellSolved(int index) const { return getCellCurrent(index) == getCellSolution(index); }
+bool BrGenModelBoard::getIsCellSolved(int index) const {
+    return getCellCurrent(index) == getCellSolution(index);
+}
 
 bool BrGenModelBoard::getIsCellFilled(int index) const {
     const int value = getCellCurrent(index);
@@ -236,9 +258,13 @@ engine::Array* BrGenModelBoard::getErrorCells() const {
     return errors;
 }
 
-int BrGenModelBoard::getErrorsInPuzzle() const { return static_cast<int>(getErrorCells()->count()); }
+int BrGenModelBoard::getErrorsInPuzzle() const {
+    return static_cast<int>(getErrorCells()->count());
+}
 
-int BrGenModelBoard::getNextMoveHintCategory() const { return -1; }
+int BrGenModelBoard::getNextMoveHintCategory() const {
+    return -1;
+}
 
 void BrGenModelBoard::setCellIndex(int index, int row, int col) {
     if (row < 0 || col < 0 || !rows_) return;
@@ -246,7 +272,8 @@ void BrGenModelBoard::setCellIndex(int index, int row, int col) {
         BrGenModelUtils::safeArrayInsertObject(rows_, engine::autoreleased(new engine::Array()),
                                                static_cast<unsigned>(row));
     }
-    auto* cells = dynamic_cast<engine::Array*>(BrGenModelUtils::safeArrayObjectAtIndex(rows_, static_cast<unsigned>(row)));
+    auto* cells =
+        dynamic_cast<engine::Array*>(BrGenModelUtils::safeArrayObjectAtIndex(rows_, static_cast<unsigned>(row)));
     if (!cells) return;
     BrGenModelUtils::safeArrayInsertObject(cells, engine::Integer::create(index), static_cast<unsigned>(col));
     if (index >= 0) {
@@ -257,8 +284,10 @@ void BrGenModelBoard::setCellIndex(int index, int row, int col) {
 
 int BrGenModelBoard::getCellIndex(int row, int col) const {
     if (row < 0 || col < 0) return INT_MIN;
-    auto* cells = dynamic_cast<engine::Array*>(BrGenModelUtils::safeArrayObjectAtIndex(rows_, static_cast<unsigned>(row)));
-    auto* boxed = dynamic_cast<engine::Integer*>(BrGenModelUtils::safeArrayObjectAtIndex(cells, static_cast<unsigned>(col)));
+    auto* cells =
+        dynamic_cast<engine::Array*>(BrGenModelUtils::safeArrayObjectAtIndex(rows_, static_cast<unsigned>(row)));
+    auto* boxed =
+        dynamic_cast<engine::Integer*>(BrGenModelUtils::safeArrayObjectAtIndex(cells, static_cast<unsigned>(col)));
     return boxed ? boxed->getValue() : INT_MIN;
 }
 
@@ -268,13 +297,15 @@ int BrGenModelBoard::getCellIndex(const BrGenModelPosition* position) const {
 
 int BrGenModelBoard::mappedRow(int index) const {
     if (index < 0) return INT_MIN;
-    auto* boxed = dynamic_cast<engine::Integer*>(BrGenModelUtils::safeArrayObjectAtIndex(cellRows_, static_cast<unsigned>(index)));
+    auto* boxed = dynamic_cast<engine::Integer*>(
+        BrGenModelUtils::safeArrayObjectAtIndex(cellRows_, static_cast<unsigned>(index)));
     return boxed ? boxed->getValue() : INT_MIN;
 }
 
 int BrGenModelBoard::mappedCol(int index) const {
     if (index < 0) return INT_MIN;
-    auto* boxed = dynamic_cast<engine::Integer*>(BrGenModelUtils::safeArrayObjectAtIndex(cellCols_, static_cast<unsigned>(index)));
+    auto* boxed = dynamic_cast<engine::Integer*>(
+        BrGenModelUtils::safeArrayObjectAtIndex(cellCols_, static_cast<unsigned>(index)));
     return boxed ? boxed->getValue() : INT_MIN;
 }
 
@@ -302,10 +333,12 @@ engine::Array* BrGenModelBoard::getCellsAroundCell(int index, bool orthogonal, b
     static const int kOrthogonal[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
     static const int kDiagonal[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     if (orthogonal) {
-        for (const auto& d : kOrthogonal) cells->addObject(engine::Integer::create(getCellIndexOffset(d[0], d[1], index)));
+        for (const auto& d : kOrthogonal)
+            cells->addObject(engine::Integer::create(getCellIndexOffset(d[0], d[1], index)));
     }
     if (diagonal) {
-        for (const auto& d : kDiagonal) cells->addObject(engine::Integer::create(getCellIndexOffset(d[0], d[1], index)));
+        for (const auto& d : kDiagonal)
+            cells->addObject(engine::Integer::create(getCellIndexOffset(d[0], d[1], index)));
     }
     return cells;
 }
@@ -322,13 +355,21 @@ void BrGenModelBoard::setSelectedCell(const BrGenModelPosition* position) {
     if (position) setSelectedCell(position->getRow(), position->getCol());
 }
 
-int BrGenModelBoard::getSelectedCellIndex() const { return getCellIndex(selectedRow_, selectedCol_); }
+int BrGenModelBoard::getSelectedCellIndex() const {
+    return getCellIndex(selectedRow_, selectedCol_);
+}
 
-BrGenModelPosition* BrGenModelBoard::getSelectedCell() const { return getCellPosition(getSelectedCellIndex()); }
+BrGenModelPosition* BrGenModelBoard::getSelectedCell() const {
+    return getCellPosition(getSelectedCellIndex());
+}
 
-bool BrGenModelBoard::hasUndo() const { return history_ && history_->hasUndo(); }
+bool BrGenModelBoard::hasUndo() const {
+    return history_ && history_->hasUndo();
+}
 
-bool BrGenModelBoard::hasRedo() const { return history_ && history_->hasRedo(); }
+bool BrGenModelBoard::hasRedo() const {
+    return history_ && history_->hasRedo();
+}
 
 void BrGenModelBoard::updatePuzzleSolved() {
     if (getIsSolved() && history_) history_->reset();

@@ -26,7 +26,8 @@ BrGenModelBridgesMap::~BrGenModelBridgesMap() {
 
 BrGenModelIntSet* BrGenModelBridgesMap::setAt(const engine::Array* sparse, int index) {
     if (index < 0) return nullptr;
-    return dynamic_cast<BrGenModelIntSet*>(BrGenModelUtils::safeArrayObjectAtIndex(sparse, static_cast<unsigned>(index)));
+    return dynamic_cast<BrGenModelIntSet*>(
+        BrGenModelUtils::safeArrayObjectAtIndex(sparse, static_cast<unsigned>(index)));
 }
 
 int BrGenModelBridgesMap::getBridgeIndex(int islandA, int islandB) const {

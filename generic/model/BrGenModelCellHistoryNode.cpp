@@ -2,12 +2,11 @@
 
 #include <climits>
 #include <cstring>
-#include <vector>
 
 #include "engine/base/Boxed.h"
 #include "generic/format/BrGenFormatError.h"
-#include "generic/model/BrGenObjectXml.h"
 #include "generic/model/BrGenModelUtils.h"
+#include "generic/model/BrGenObjectXml.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ bool BrGenModelCellHistoryNode::init(engine::String* dataType, int cellIndex, en
 
 bool BrGenModelCellHistoryNode::initWithCoder(pugi::xml_node element, engine::String** error) {
     // One pass over the attributes: a history holds tens of thousands of
-    // entries, and looking each name up on its own dominates loading.
+    // entries, and looking each name up on its own would dominate decoding.
     pugi::xml_attribute dataType, numbers[3];
     static const char* const kNames[] = {"cellIndex", "fromValue", "toValue"};
     for (pugi::xml_attribute attribute : element.attributes()) {
@@ -98,8 +97,11 @@ bool BrGenModelCellHistoryNode::initWithCoder(pugi::xml_node element, engine::St
     }
     BrGenObjectXml* data = nullptr;
     if (pugi::xml_node child = element.child("data")) data = BrGenObjectXml::create(child);
-    init(dataTypeString(dataType.value()), numbers[0].as_int(), sharedValue(numbers[1].as_int()),
-         sharedValue(numbers[2].as_int()), data);
+    auto* from = new engine::Integer(numbers[1].as_int());
+    auto* to = new engine::Integer(numbers[2].as_int());
+    init(dataTypeString(dataType.value()), numbers[0].as_int(), from, to, data);
+    from->release();
+    to->release();
     return ok;
 }
 
@@ -110,17 +112,6 @@ bool BrGenModelCellHistoryNode::encodeWithCoder(pugi::xml_node element) {
     element.append_attribute("toValue").set_value(intOf(toValue_));
     if (data_) data_->copyToXmlNode(element.append_child("data"));
     return true;
-}
-
-engine::Integer* BrGenModelCellHistoryNode::sharedValue(int value) {
-    // Boxes for 0 to kShared - 1 live for the process; other values get their own.
-    constexpr int kShared = 1 << 16;
-    static std::vector<engine::Integer*> boxes;
-    if (value < 0 || value >= kShared) return engine::Integer::create(value);
-    if (boxes.empty()) boxes.assign(kShared, nullptr);
-    engine::Integer*& box = boxes[static_cast<std::size_t>(value)];
-    if (!box) box = new engine::Integer(value);
-    return box;
 }
 
 int BrGenModelCellHistoryNode::intOf(const engine::Ref* value, int fallback) {

@@ -42,11 +42,6 @@ public:
 
     // The integer of a value object: its boxed value, else `fallback`.
     static int intOf(const engine::Ref* value, int fallback = 0);
-    // A shared boxed integer for a value read from the history file (not
-    // retained for the caller). Entries hold dot ids and flags, a few
-    // thousand distinct small numbers for tens of thousands of entries, so
-    // they share their boxes; boxed values are never changed once made.
-    static engine::Integer* sharedValue(int value);
 
 private:
     int cellIndex_ = -2147483647 - 1;

@@ -7,7 +7,9 @@
 
 BrGenModelCellsPath::BrGenModelCellsPath(unsigned int color) : color_(color), cells_(new engine::Array()) {}
 
-BrGenModelCellsPath::~BrGenModelCellsPath() { engine::releaseAndClear(cells_); }
+BrGenModelCellsPath::~BrGenModelCellsPath() {
+    engine::releaseAndClear(cells_);
+}
 
 BrGenModelCellsPath* BrGenModelCellsPath::create(unsigned int color) {
     return engine::autoreleased(new BrGenModelCellsPath(color));
@@ -45,13 +47,21 @@ BrGenModelCellsPath* BrGenModelCellsPath::reverse() const {
     return path;
 }
 
-int BrGenModelCellsPath::getHead() const { return cells_->empty() ? INT_MIN : cellAt(0); }
+int BrGenModelCellsPath::getHead() const {
+    return cells_->empty() ? INT_MIN : cellAt(0);
+}
 
-int BrGenModelCellsPath::getTail() const { return cells_->empty() ? INT_MIN : cellAt(cells_->count() - 1); }
+int BrGenModelCellsPath::getTail() const {
+    return cells_->empty() ? INT_MIN : cellAt(cells_->count() - 1);
+}
 
-void BrGenModelCellsPath::insertHeadCell(int cell) { cells_->insertObject(engine::Integer::create(cell), 0); }
+void BrGenModelCellsPath::insertHeadCell(int cell) {
+    cells_->insertObject(engine::Integer::create(cell), 0);
+}
 
-void BrGenModelCellsPath::insertTailCell(int cell) { cells_->addObject(engine::Integer::create(cell)); }
+void BrGenModelCellsPath::insertTailCell(int cell) {
+    cells_->addObject(engine::Integer::create(cell));
+}
 
 int BrGenModelCellsPath::removeHeadCell() {
     if (cells_->empty()) return INT_MIN;

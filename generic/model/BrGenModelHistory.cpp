@@ -77,8 +77,8 @@ void BrGenModelHistory::load() {
     auto document = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
     if (!result) {
-        engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(), "BrGenModelHistory::init -> data file %s load error. %s",
-                         path_.c_str(), result.description());
+        engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
+                         "BrGenModelHistory::init -> data file %s load error. %s", path_.c_str(), result.description());
         return;
     }
     entries_ = new engine::Array();
@@ -202,9 +202,13 @@ BrGenModelHistoryNode* BrGenModelHistory::redo() {
     return entry;
 }
 
-bool BrGenModelHistory::hasUndo() const { return entries_ && position_ > 0; }
+bool BrGenModelHistory::hasUndo() const {
+    return entries_ && position_ > 0;
+}
 
-bool BrGenModelHistory::hasRedo() const { return entries_ && position_ < static_cast<int>(entries_->count()); }
+bool BrGenModelHistory::hasRedo() const {
+    return entries_ && position_ < static_cast<int>(entries_->count());
+}
 
 void BrGenModelHistory::reset() {
     position_ = 0;
@@ -218,7 +222,9 @@ BrGenModelHistoryNode* BrGenModelHistory::peekAfter(int k) const {
     return entryAt(static_cast<std::size_t>(place));
 }
 
-int BrGenModelHistory::getLength() const { return entries_ ? static_cast<int>(entries_->count()) : 0; }
+int BrGenModelHistory::getLength() const {
+    return entries_ ? static_cast<int>(entries_->count()) : 0;
+}
 
 bool BrGenModelHistory::save() {
     // Nothing to write to: no puzzle was open when the history was made.

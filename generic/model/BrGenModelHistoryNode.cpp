@@ -14,7 +14,9 @@ const char* const kSource = "generic/model/BrGenModelHistoryNode";
 
 BrGenModelHistoryNode::BrGenModelHistoryNode() = default;
 
-BrGenModelHistoryNode::~BrGenModelHistoryNode() { engine::releaseAndClear(dataType_); }
+BrGenModelHistoryNode::~BrGenModelHistoryNode() {
+    engine::releaseAndClear(dataType_);
+}
 
 BrGenModelHistoryNode* BrGenModelHistoryNode::create(engine::String* dataType) {
     auto* node = engine::autoreleased(new BrGenModelHistoryNode());

@@ -8,7 +8,9 @@ BrGenModelIntSet::BrGenModelIntSet() = default;
 
 BrGenModelIntSet::~BrGenModelIntSet() = default;
 
-BrGenModelIntSet* BrGenModelIntSet::create() { return engine::autoreleased(new BrGenModelIntSet()); }
+BrGenModelIntSet* BrGenModelIntSet::create() {
+    return engine::autoreleased(new BrGenModelIntSet());
+}
 
 BrGenModelIntSet* BrGenModelIntSet::copy() const {
     auto* set = new BrGenModelIntSet();
@@ -16,7 +18,9 @@ BrGenModelIntSet* BrGenModelIntSet::copy() const {
     return set;
 }
 
-BrGenModelIntSet* BrGenModelIntSet::mutableCopy() const { return copy(); }
+BrGenModelIntSet* BrGenModelIntSet::mutableCopy() const {
+    return copy();
+}
 
 void BrGenModelIntSet::addValues(const BrGenModelIntSet* other) {
     if (other && other != this) values_.insert(other->values_.begin(), other->values_.end());
@@ -38,7 +42,9 @@ int BrGenModelIntSet::valueAtIndex(int i) const {
     return *it;
 }
 
-bool BrGenModelIntSet::isEqual(const engine::Ref* other) const { return other == this; }
+bool BrGenModelIntSet::isEqual(const engine::Ref* other) const {
+    return other == this;
+}
 
 bool BrGenModelIntSet::isEqualToSet(const BrGenModelIntSet* other) const {
     return other && other->values_ == values_;

@@ -24,7 +24,9 @@ BrGenModelPosition::BrGenModelPosition(int row, int col) : row_(row), col_(col) 
 
 BrGenModelPosition::~BrGenModelPosition() = default;
 
-BrGenModelPosition* BrGenModelPosition::create() { return engine::autoreleased(new BrGenModelPosition()); }
+BrGenModelPosition* BrGenModelPosition::create() {
+    return engine::autoreleased(new BrGenModelPosition());
+}
 
 BrGenModelPosition* BrGenModelPosition::create(int row, int col) {
     return engine::autoreleased(new BrGenModelPosition(row, col));
@@ -35,7 +37,9 @@ BrGenModelPosition* BrGenModelPosition::nullPosition() {
     return sharedNullPosition;
 }
 
-bool BrGenModelPosition::getIsNullPosition() const { return this == sharedNullPosition; }
+bool BrGenModelPosition::getIsNullPosition() const {
+    return this == sharedNullPosition;
+}
 
 void BrGenModelPosition::setRow(int row) {
     if (!getIsNullPosition()) row_ = row;
@@ -45,9 +49,13 @@ void BrGenModelPosition::setCol(int col) {
     if (!getIsNullPosition()) col_ = col;
 }
 
-engine::String* BrGenModelPosition::mapKey() const { return BrGenModelUtils::generateMapKey(row_, col_); }
+engine::String* BrGenModelPosition::mapKey() const {
+    return BrGenModelUtils::generateMapKey(row_, col_);
+}
 
-engine::String* BrGenModelPosition::mapKey(int row, int col) { return BrGenModelUtils::generateMapKey(row, col); }
+engine::String* BrGenModelPosition::mapKey(int row, int col) {
+    return BrGenModelUtils::generateMapKey(row, col);
+}
 
 bool BrGenModelPosition::isEqual(const engine::Ref* other) const {
     const auto* position = dynamic_cast<const BrGenModelPosition*>(other);
@@ -58,7 +66,9 @@ bool BrGenModelPosition::isEqualToPosition(const BrGenModelPosition* other) cons
     return other && other->row_ == row_ && other->col_ == col_;
 }
 
-bool BrGenModelPosition::isEqualToPosition(int row, int col) const { return row == row_ && col == col_; }
+bool BrGenModelPosition::isEqualToPosition(int row, int col) const {
+    return row == row_ && col == col_;
+}
 
 BrGenModelPosition* BrGenModelPosition::offset(int dRow, int dCol) const {
     return create(saturatedAdd(row_, dRow), saturatedAdd(col_, dCol));
@@ -70,4 +80,6 @@ void BrGenModelPosition::add(int dRow, int dCol) {
     col_ = saturatedAdd(col_, dCol);
 }
 
-BrGenModelPosition* BrGenModelPosition::copy() const { return new BrGenModelPosition(row_, col_); }
+BrGenModelPosition* BrGenModelPosition::copy() const {
+    return new BrGenModelPosition(row_, col_);
+}

@@ -46,7 +46,9 @@ bool isArrayPartOfArray(const engine::Array* a, const engine::Array* b, IndexA i
 
 }  // namespace
 
-engine::String* BrGenModelUtils::generateMapKey(int a) { return engine::String::createWithFormat("%d", a); }
+engine::String* BrGenModelUtils::generateMapKey(int a) {
+    return engine::String::createWithFormat("%d", a);
+}
 
 engine::String* BrGenModelUtils::generateMapKey(int a, int b) {
     return engine::String::createWithFormat("%d,%d", a, b);
@@ -56,7 +58,9 @@ engine::String* BrGenModelUtils::generateMapKey(int a, int b, int c) {
     return engine::String::createWithFormat("%d,%d,%d", a, b, c);
 }
 
-engine::Ref* BrGenModelUtils::placeholderObject() { return placeholder; }
+engine::Ref* BrGenModelUtils::placeholderObject() {
+    return placeholder;
+}
 
 bool BrGenModelUtils::safeArrayInsertObject(engine::Array* array, engine::Ref* object, unsigned int index) {
     return safeArrayInsertObject(array, object, index, nullptr);

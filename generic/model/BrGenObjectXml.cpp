@@ -2,7 +2,9 @@
 
 #include "generic/model/BrGenObjectXmlInit.h"
 
-BrGenObjectXml::BrGenObjectXml() { object_ = document_.append_child("object"); }
+BrGenObjectXml::BrGenObjectXml() {
+    object_ = document_.append_child("object");
+}
 
 BrGenObjectXml::~BrGenObjectXml() = default;
 
@@ -18,7 +20,9 @@ BrGenObjectXml* BrGenObjectXml::create(BrGenObjectXmlInit* source) {
     return payload;
 }
 
-void BrGenObjectXml::copyToXmlNode(pugi::xml_node element) const { copyXmlNode(element, object_); }
+void BrGenObjectXml::copyToXmlNode(pugi::xml_node element) const {
+    copyXmlNode(element, object_);
+}
 
 bool BrGenObjectXml::copyToObject(BrGenObjectXmlInit* target) const {
     if (!target) return false;

@@ -4,11 +4,17 @@
 #include "linkolo/format/BrLnkFormatSave.h"
 #include "linkolo/model/BrLnkModelBoard.h"
 
-BrGenModelBoard* BrLnkPuzzleFactory::createModelBoard() { return engine::autoreleased(new BrLnkModelBoard()); }
+BrGenModelBoard* BrLnkPuzzleFactory::createModelBoard() {
+    return engine::autoreleased(new BrLnkModelBoard());
+}
 
-BrGenFormatPuzzle* BrLnkPuzzleFactory::createFormatPuzzle() { return engine::autoreleased(new BrLnkFormatPuzzle()); }
+BrGenFormatPuzzle* BrLnkPuzzleFactory::createFormatPuzzle() {
+    return engine::autoreleased(new BrLnkFormatPuzzle());
+}
 
-BrGenFormatSave* BrLnkPuzzleFactory::createFormatSave() { return engine::autoreleased(new BrLnkFormatSave()); }
+BrGenFormatSave* BrLnkPuzzleFactory::createFormatSave() {
+    return engine::autoreleased(new BrLnkFormatSave());
+}
 
 BrGenGuiBoard* BrLnkPuzzleFactory::createGuiBoard() {
     // The dot board view (BrLnkGuiBoard) does not exist yet; until it does

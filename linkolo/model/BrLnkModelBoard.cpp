@@ -22,14 +22,18 @@
 
 namespace {
 
-engine::Integer* boxed(int value) { return engine::Integer::create(value); }
+engine::Integer* boxed(int value) {
+    return engine::Integer::create(value);
+}
 
 int intAt(const engine::Array* array, std::size_t index) {
     auto* value = dynamic_cast<engine::Integer*>(array->objectAtIndex(index));
     return value ? value->getValue() : INT_MIN;
 }
 
-bool inIntRange(std::int64_t value) { return value >= INT_MIN && value <= INT_MAX; }
+bool inIntRange(std::int64_t value) {
+    return value >= INT_MIN && value <= INT_MAX;
+}
 
 // The dots of a path that really are dots, in order.
 std::vector<BrLnkFormatDot*> dotsOf(const BrLnkFormatPath* path) {
@@ -54,12 +58,19 @@ BrLnkModelBoard::~BrLnkModelBoard() {
     engine::releaseAndClear(solutionLines_);
 }
 
-BrLnkModelBoard* BrLnkModelBoard::create() { return engine::autoreleased(new BrLnkModelBoard()); }
+BrLnkModelBoard* BrLnkModelBoard::create() {
+    return engine::autoreleased(new BrLnkModelBoard());
+}
 
 std::uint64_t BrLnkModelBoard::lineKey(int a, int b) {
     const int low = std::min(a, b);
     const int high = std::max(a, b);
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)) << 32) | static_cast<std::uint32_t>(high);
+}
+
+std::uint64_t BrLnkModelBoard::pathKey(int pathIndex, int dotId) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(pathIndex)) << 32) |
+           static_cast<std::uint32_t>(dotId);
 }
 
 // State tests.
@@ -77,7 +88,9 @@ bool BrLnkModelBoard::getIsFilled() const {
     return total == dotsCount_;
 }
 
-bool BrLnkModelBoard::getIsEmpty() const { return !lines_ || lines_->empty(); }
+bool BrLnkModelBoard::getIsEmpty() const {
+    return !lines_ || lines_->empty();
+}
 
 bool BrLnkModelBoard::getIsCleared() const {
     return getIsEmpty() && (!getHistory() || getHistory()->getLength() == 0);
@@ -147,7 +160,8 @@ void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
     dotsCount_ = static_cast<int>(std::min<std::int64_t>(totalPoints, INT_MAX));
 
     lineIndex_.reserve(sourceDots_->count());
-    chainIndex_.reserve(sourceDots_->count());
+    chainIndex_.reset(sourceDots_->count() ? sourceDots_->begin()->first : 0,
+                      sourceDots_->count() ? std::prev(sourceDots_->end())->first : 0, sourceDots_->count());
 
     // The solution first, so the saved lines can be checked against it.
     buildSolutionLines(data);
@@ -247,18 +261,21 @@ void BrLnkModelBoard::setSource(BrLnkFormatData* source) {
 void BrLnkModelBoard::setSourceDots(engine::IntDictionary* dots) {
     engine::assignRetained(sourceDots_, dots);
     maxDotId_ = 0;
-    dotIndex_.clear();
-    if (!sourceDots_) return;
-    if (sourceDots_->count() > 0) maxDotId_ = std::max(0, std::prev(sourceDots_->end())->first);
-    dotIndex_.reserve(sourceDots_->count());
+    if (!sourceDots_ || sourceDots_->count() == 0) {
+        dotIndex_.reset(0, 0, 0);
+        return;
+    }
+    const int lowest = sourceDots_->begin()->first;
+    const int highest = std::prev(sourceDots_->end())->first;
+    maxDotId_ = std::max(0, highest);
+    dotIndex_.reset(lowest, highest, sourceDots_->count());
     for (const auto& entry : *sourceDots_) {
-        if (auto* dot = dynamic_cast<BrLnkFormatDot*>(entry.second)) dotIndex_.emplace(entry.first, dot);
+        if (auto* dot = dynamic_cast<BrLnkFormatDot*>(entry.second)) dotIndex_.set(entry.first, dot);
     }
 }
 
 BrLnkFormatDot* BrLnkModelBoard::getSourceDot(int dotId) const {
-    const auto it = dotIndex_.find(dotId);
-    return it == dotIndex_.end() ? nullptr : it->second;
+    return dotIndex_.get(dotId);
 }
 
 bool BrLnkModelBoard::isSolutionLine(int dotIdA, int dotIdB) const {
@@ -266,25 +283,38 @@ bool BrLnkModelBoard::isSolutionLine(int dotIdA, int dotIdB) const {
 }
 
 void BrLnkModelBoard::rebuildPathIndex() {
-    pathsOfDot_.clear();
+    laterPathsOfDot_.clear();
     pathEnds_.clear();
-    if (!source_ || !source_->getPaths()) return;
+    if (!source_ || !source_->getPaths()) {
+        firstPathOfDot_.reset(0, 0, 0);
+        return;
+    }
     const engine::Array* paths = source_->getPaths();
     std::size_t dots = 0;
+    int lowest = INT_MAX;
+    int highest = INT_MIN;
     for (engine::Ref* element : *paths) {
-        auto* path = dynamic_cast<BrLnkFormatPath*>(element);
-        if (path && path->getDots()) dots += path->getDots()->count();
+        for (BrLnkFormatDot* dot : dotsOf(dynamic_cast<BrLnkFormatPath*>(element))) {
+            ++dots;
+            lowest = std::min(lowest, dot->getDotId());
+            highest = std::max(highest, dot->getDotId());
+        }
     }
-    pathsOfDot_.reserve(dots);
+    firstPathOfDot_.reset(lowest, highest, dots);
     pathEnds_.reserve(2 * paths->count());
     for (std::size_t k = 0; k < paths->count(); ++k) {
         const std::vector<BrLnkFormatDot*> dots = dotsOf(dynamic_cast<BrLnkFormatPath*>(paths->objectAtIndex(k)));
         if (dots.empty()) continue;
         pathEnds_.insert(dots.front()->getDotId());
         pathEnds_.insert(dots.back()->getDotId());
+        const int place = static_cast<int>(k) + 1;
         for (BrLnkFormatDot* dot : dots) {
-            std::vector<int>& places = pathsOfDot_[dot->getDotId()];
-            if (places.empty() || places.back() != static_cast<int>(k)) places.push_back(static_cast<int>(k));
+            const int first = firstPathOfDot_.get(dot->getDotId());
+            if (first == 0) {
+                firstPathOfDot_.set(dot->getDotId(), place);
+            } else if (first != place) {
+                laterPathsOfDot_.insert(pathKey(static_cast<int>(k), dot->getDotId()));
+            }
         }
     }
 }
@@ -314,7 +344,12 @@ void BrLnkModelBoard::rebuildChainIndex() {
     for (engine::Ref* element : *chains_) {
         auto* chain = static_cast<engine::Array*>(element);
         for (std::size_t i = 0; i < chain->count(); ++i) {
-            if (!chainIndex_.emplace(intAt(chain, i), chain).second) chainIndexExact_ = false;
+            const int id = intAt(chain, i);
+            if (chainIndex_.get(id)) {
+                chainIndexExact_ = false;
+            } else {
+                chainIndex_.set(id, chain);
+            }
         }
     }
 }
@@ -333,10 +368,7 @@ void BrLnkModelBoard::emptyLinesAndChains() {
 
 engine::Array* BrLnkModelBoard::chainOf(int dotId, bool last) const {
     if (!chains_) return nullptr;
-    if (chainIndexExact_) {
-        const auto it = chainIndex_.find(dotId);
-        return it == chainIndex_.end() ? nullptr : it->second;
-    }
+    if (chainIndexExact_) return chainIndex_.get(dotId);
     engine::Array* found = nullptr;
     for (engine::Ref* element : *chains_) {
         auto* chain = static_cast<engine::Array*>(element);
@@ -367,17 +399,19 @@ int BrLnkModelBoard::placeInChain(const engine::Array* chain, int dotId) const {
 }
 
 void BrLnkModelBoard::indexChain(engine::Array* chain) {
-    for (std::size_t i = 0; i < chain->count(); ++i) chainIndex_[intAt(chain, i)] = chain;
+    for (std::size_t i = 0; i < chain->count(); ++i) chainIndex_.set(intAt(chain, i), chain);
 }
 
 void BrLnkModelBoard::unindexChain(const engine::Array* chain) {
     for (std::size_t i = 0; i < chain->count(); ++i) {
-        const auto it = chainIndex_.find(intAt(chain, i));
-        if (it != chainIndex_.end() && it->second == chain) chainIndex_.erase(it);
+        const int id = intAt(chain, i);
+        if (chainIndex_.get(id) == chain) chainIndex_.erase(id);
     }
 }
 
-void BrLnkModelBoard::removeChain(engine::Array* chain) { chains_->removeObject(chain); }
+void BrLnkModelBoard::removeChain(engine::Array* chain) {
+    chains_->removeObject(chain);
+}
 
 // Lines.
 
@@ -408,8 +442,7 @@ void BrLnkModelBoard::addDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, bool add
     const int high = line->getDotId1_high();
     const int low = line->getDotId2_low();
     const std::uint64_t key = lineKey(high, low);
-    const bool drawn =
-        lineIndexExact_ ? lineIndex_.count(key) != 0 : doesArrayOfLinesContainsLine(lines_, line);
+    const bool drawn = lineIndexExact_ ? lineIndex_.count(key) != 0 : doesArrayOfLinesContainsLine(lines_, line);
     if (drawn) return;
 
     lines_->addObject(line);
@@ -438,10 +471,10 @@ void BrLnkModelBoard::addDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, bool add
         }
     } else if (chainLow) {
         chainLow->addObject(boxed(high));
-        if (exact) chainIndex_[high] = chainLow;
+        if (exact) chainIndex_.set(high, chainLow);
     } else if (chainHigh) {
         chainHigh->insertObject(boxed(low), 0);
-        if (exact) chainIndex_[low] = chainHigh;
+        if (exact) chainIndex_.set(low, chainHigh);
     } else {
         auto* chain = new engine::Array();
         chain->addObject(boxed(low));
@@ -449,8 +482,8 @@ void BrLnkModelBoard::addDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, bool add
         chains_->addObject(chain);
         chain->release();
         if (exact && low != high) {
-            chainIndex_[low] = chain;
-            chainIndex_[high] = chain;
+            chainIndex_.set(low, chain);
+            chainIndex_.set(high, chain);
         } else {
             rebuildChainIndex();
         }
@@ -570,7 +603,8 @@ void BrLnkModelBoard::removeDotFromDot(BrLnkFormatDot* a, BrLnkFormatDot* b, boo
         endHistoryGroup();
     }
     if (notify) {
-        if (found) dispatchEvent(NOTIFY_LINES_CHANGED, found->getDotId1_high(), boxed(found->getDotId2_low()), boxed(0));
+        if (found)
+            dispatchEvent(NOTIFY_LINES_CHANGED, found->getDotId1_high(), boxed(found->getDotId2_low()), boxed(0));
         dispatchEvent(NOTIFY_CELL_CHANGED, idA, boxed(idB), boxed(0));
     }
     if (found) found->release();
@@ -605,14 +639,14 @@ void BrLnkModelBoard::solve() {
 // Connection rules.
 
 int BrLnkModelBoard::firstPathOf(int dotId) const {
-    const auto it = pathsOfDot_.find(dotId);
-    return it == pathsOfDot_.end() || it->second.empty() ? -1 : it->second.front();
+    return firstPathOfDot_.get(dotId) - 1;
 }
 
 bool BrLnkModelBoard::pathHasDot(int pathIndex, std::int64_t dotId) const {
     if (!inIntRange(dotId)) return false;
-    const auto it = pathsOfDot_.find(static_cast<int>(dotId));
-    return it != pathsOfDot_.end() && std::binary_search(it->second.begin(), it->second.end(), pathIndex);
+    const int id = static_cast<int>(dotId);
+    if (firstPathOf(id) == pathIndex) return true;
+    return !laterPathsOfDot_.empty() && laterPathsOfDot_.count(pathKey(pathIndex, id)) != 0;
 }
 
 BrLnkFormatDot* BrLnkModelBoard::nextDotForDot(const BrLnkFormatDot* dot) const {

@@ -9,6 +9,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Geometry.h"
 #include "generic/model/BrGenModelBoard.h"
+#include "linkolo/model/BrLnkModelDotIdMap.h"
 
 class BrLnkFormatData;
 class BrLnkFormatDot;
@@ -109,6 +110,7 @@ public:
 
 private:
     static std::uint64_t lineKey(int a, int b);
+    static std::uint64_t pathKey(int pathIndex, int dotId);
     void rebuildPathIndex();
     void rebuildLineIndex();
     void rebuildChainIndex();
@@ -140,9 +142,11 @@ private:
     // Indexes beside the arrays.
     int maxDotId_ = 0;
     // The source dots by id, as in sourceDots_ (which holds the references).
-    std::unordered_map<int, BrLnkFormatDot*> dotIndex_;
-    // Source path places (ascending) of each dot id.
-    std::unordered_map<int, std::vector<int>> pathsOfDot_;
+    BrLnkModelDotIdMap<BrLnkFormatDot*> dotIndex_;
+    // The first source path (its place + 1) of each dot id; a dot that
+    // stands in more than one path also has a (path place, id) key here.
+    BrLnkModelDotIdMap<int> firstPathOfDot_;
+    std::unordered_set<std::uint64_t> laterPathsOfDot_;
     std::unordered_set<int> pathEnds_;
     std::unordered_set<std::uint64_t> solutionKeys_;
     // Distinct solution lines between two distinct dots: all drawn is solved.
@@ -154,6 +158,6 @@ private:
     int drawnSolutionLines_ = 0;
     // The chain holding each dot id; exact while no id stands in two chains
     // (only odd direct calls can cause that), else the arrays are scanned.
-    std::unordered_map<int, engine::Array*> chainIndex_;
+    BrLnkModelDotIdMap<engine::Array*> chainIndex_;
     bool chainIndexExact_ = true;
 };

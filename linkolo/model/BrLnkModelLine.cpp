@@ -4,7 +4,9 @@ BrLnkModelLine::BrLnkModelLine() = default;
 
 BrLnkModelLine::~BrLnkModelLine() = default;
 
-BrLnkModelLine* BrLnkModelLine::create() { return engine::autoreleased(new BrLnkModelLine()); }
+BrLnkModelLine* BrLnkModelLine::create() {
+    return engine::autoreleased(new BrLnkModelLine());
+}
 
 bool BrLnkModelLine::isEqual(const engine::Ref* other) const {
     const auto* line = dynamic_cast<const BrLnkModelLine*>(other);

@@ -152,8 +152,10 @@ TEST_F(HostBitmapTest, ShapesLandWhereTheHostDrawsThem) {
     EXPECT_TRUE(near(panel.at(0, 0), kTransparent));
     EXPECT_TRUE(near(panel.at(99, 59), kTransparent));
 
-    Filled tab([](BrGenGuiImage& i) { return i.initWithRoundedRectAlt(16, 16, 100, 60, kRed, kRed, 0); });
+    // The stand-in host cannot check this request's argument order, so the fill must show here.
+    Filled tab([](BrGenGuiImage& i) { return i.initWithRoundedRectAlt(16, 16, 100, 60, kRed, kClear, 0); });
     ASSERT_TRUE(tab.ok);
+    EXPECT_TRUE(near(tab.at(50, 30), kOpaqueRed));
     EXPECT_TRUE(near(tab.at(0, 0), kTransparent));
     EXPECT_TRUE(near(tab.at(0, 59), kOpaqueRed));
 }

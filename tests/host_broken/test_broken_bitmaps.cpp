@@ -257,16 +257,25 @@ TEST_F(BrokenBitmapTest, AMissingHostMethodGivesANullTextureQuietly) {
     EXPECT_TRUE(log.lines().empty()) << log.joined();
 }
 
-TEST_F(BrokenBitmapTest, ActivityWithoutResourceMethodsGivesTheFallbacks) {
+// Missing methods log their "not found" line; a null answer or a thrown
+// exception gives the same fallback, with the exception logged and cleared.
+TEST(BrokenActivityTest, ResourceCallsFallBackWhenTheActivityCannotAnswer) {
     LogCapture log;
     EXPECT_EQ(getColorFromResource("mode_family_white_color"), 0);
     EXPECT_FALSE(getIsDarkmode());
-    EXPECT_EQ(activityLocalizedString("AllCongratulationsButtonPrev")->str(), "AllCongratulationsButtonPrev");
-    EXPECT_EQ(getDeviceOrientation(), -1);
-    for (const char* method :
-         {"getNativeColorResource", "getNativeIsDarkmode", "getNativeLocalizedString", "getNativeDeviceOrientation"}) {
+    for (const char* method : {"getNativeColorResource", "getNativeIsDarkmode"}) {
         const std::string line = std::string("com/brellinpuzzles/generic/GenPuzzleActivity/") + method + "() not found";
         EXPECT_TRUE(log.contains(line, engine::kLogError)) << line << "\n" << log.joined();
     }
+    EXPECT_EQ(activityLocalizedString("AllCongratulationsButtonPrev")->str(), "AllCongratulationsButtonPrev");
     EXPECT_FALSE(hostEnv()->ExceptionCheck());
+    EXPECT_EQ(activityLocalizedString("ThrowingKey")->str(), "ThrowingKey");
+    EXPECT_TRUE(log.contains("IllegalStateException: no text for ThrowingKey", engine::kLogError)) << log.joined();
+    EXPECT_FALSE(hostEnv()->ExceptionCheck());
+    EXPECT_EQ(getDeviceOrientation(), -1);
+    EXPECT_TRUE(log.contains("IllegalStateException: no display", engine::kLogError)) << log.joined();
+    EXPECT_FALSE(log.contains("getNativeLocalizedString() not found")) << log.joined();
+    EXPECT_FALSE(log.contains("getNativeDeviceOrientation() not found")) << log.joined();
+    EXPECT_FALSE(hostEnv()->ExceptionCheck());
+    engine::AutoreleasePool::getInstance().drain();
 }

@@ -16,9 +16,11 @@ TEST(ActivityBridgeTest, WithoutAHostEveryResourceCallFallsBackWithItsNotFoundLi
     EXPECT_EQ(text->str(), "AllCongratulationsButtonNext");
     EXPECT_TRUE(engine::AutoreleasePool::getInstance().contains(text));
     EXPECT_EQ(activityLocalizedString(nullptr)->str(), "");
+    EXPECT_EQ(getDeviceOrientation(), -1);  // no window either, so nothing to turn
     for (const char* line : {"com/brellinpuzzles/generic/GenPuzzleActivity/getNativeColorResource() not found",
                              "com/brellinpuzzles/generic/GenPuzzleActivity/getNativeIsDarkmode() not found",
-                             "com/brellinpuzzles/generic/GenPuzzleActivity/getNativeLocalizedString() not found"}) {
+                             "com/brellinpuzzles/generic/GenPuzzleActivity/getNativeLocalizedString() not found",
+                             "com/brellinpuzzles/generic/GenPuzzleActivity/getNativeDeviceOrientation() not found"}) {
         EXPECT_TRUE(log.contains(line, engine::kLogError)) << line << "\n" << log.joined();
     }
     engine::AutoreleasePool::getInstance().drain();

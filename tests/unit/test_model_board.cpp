@@ -31,7 +31,7 @@ namespace {
 class Recorder : public engine::Ref {
 public:
     Recorder() {
-        const char* names[] = {NOTIFY_CELL_CHANGED, NOTIFY_SELECTED_CHANGED, NOTIFY_CLEARED, NOTIFY_SOLVED,
+        const char* names[] = {NOTIFY_CELL_CHANGED, NOTIFY_SELECTED_CHANGED, NOTIFY_CLEARED,    NOTIFY_SOLVED,
                                NOTIFY_GROUP_START,  NOTIFY_GROUP_END,        NOTIFY_UNDO_START, NOTIFY_UNDO_END,
                                NOTIFY_REDO_START,   NOTIFY_REDO_END};
         for (const char* name : names) engine::NotificationCenter::getInstance().addObserver(this, &Recorder::on, name);
@@ -150,7 +150,7 @@ TEST_F(ModelBoardTest, CellChangesCountAndNotifyThroughTheVirtualTable) {
     EXPECT_EQ(board_->getErrorsInPuzzle(), 1);
     EXPECT_FALSE(board_->getIsEmpty());
     EXPECT_EQ(recorder_->take(), (std::vector<std::string>{NOTIFY_CELL_CHANGED + std::string(" 1 0 2"),
-                                                            NOTIFY_CELL_CHANGED + std::string(" 2 0 9")}));
+                                                           NOTIFY_CELL_CHANGED + std::string(" 2 0 9")}));
 
     // An equal value (a different object) changes nothing and posts nothing.
     const int length = board_->getHistory()->getLength();
@@ -177,8 +177,9 @@ TEST_F(ModelBoardTest, SelectionPostsOnlyWhenItMoves) {
     board_->setSelectedCell(1, 1);
     board_->setSelectedCell(BrGenModelPosition::create(1, 1));
     board_->setSelectedCell(5, 5);
-    EXPECT_EQ(recorder_->take(), (std::vector<std::string>{NOTIFY_SELECTED_CHANGED + std::string(" 4 -1 -1"),
-                                                            NOTIFY_SELECTED_CHANGED + std::string(" -2147483648 -1 -1")}));
+    EXPECT_EQ(recorder_->take(),
+              (std::vector<std::string>{NOTIFY_SELECTED_CHANGED + std::string(" 4 -1 -1"),
+                                        NOTIFY_SELECTED_CHANGED + std::string(" -2147483648 -1 -1")}));
     EXPECT_EQ(board_->getSelectedCell(), BrGenModelPosition::nullPosition());
 }
 
@@ -200,15 +201,15 @@ TEST_F(ModelBoardTest, GroupsNestAndUndoAsOneStep) {
 
     board_->undo(false);
     EXPECT_EQ(values(), (std::vector<int>(6, 0)));
-    EXPECT_EQ(recorder_->take(),
-              (std::vector<std::string>{NOTIFY_UNDO_START, NOTIFY_GROUP_START, NOTIFY_CELL_CHANGED + std::string(" 1 8 0"),
-                                        NOTIFY_CELL_CHANGED + std::string(" 0 7 0"), NOTIFY_GROUP_END, NOTIFY_UNDO_END}));
+    EXPECT_EQ(recorder_->take(), (std::vector<std::string>{
+                                     NOTIFY_UNDO_START, NOTIFY_GROUP_START, NOTIFY_CELL_CHANGED + std::string(" 1 8 0"),
+                                     NOTIFY_CELL_CHANGED + std::string(" 0 7 0"), NOTIFY_GROUP_END, NOTIFY_UNDO_END}));
     EXPECT_FALSE(board_->hasUndo());
     board_->redo();
     EXPECT_EQ(values(), (std::vector<int>{7, 8, 0, 0, 0, 0}));
-    EXPECT_EQ(recorder_->take(),
-              (std::vector<std::string>{NOTIFY_REDO_START, NOTIFY_GROUP_START, NOTIFY_CELL_CHANGED + std::string(" 0 0 7"),
-                                        NOTIFY_CELL_CHANGED + std::string(" 1 0 8"), NOTIFY_GROUP_END, NOTIFY_REDO_END}));
+    EXPECT_EQ(recorder_->take(), (std::vector<std::string>{
+                                     NOTIFY_REDO_START, NOTIFY_GROUP_START, NOTIFY_CELL_CHANGED + std::string(" 0 0 7"),
+                                     NOTIFY_CELL_CHANGED + std::string(" 1 0 8"), NOTIFY_GROUP_END, NOTIFY_REDO_END}));
 
     // Undo with nothing to undo posts nothing; undo with trim drops the redo.
     board_->undo(true);
@@ -367,8 +368,10 @@ TEST(ModelHistoryTest, SavedAndReloadedHistoryIsTheSame) {
 
     const std::string text = testing_support::readFile(path);
     EXPECT_NE(text.find("<?xml"), std::string::npos);
-    EXPECT_NE(text.find("\t<node dataType=\"hline\" cellIndex=\"6\" fromValue=\"5\" toValue=\"1\" class=\"CellHistoryNode\">"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "\t<node dataType=\"hline\" cellIndex=\"6\" fromValue=\"5\" toValue=\"1\" class=\"CellHistoryNode\">"),
+        std::string::npos);
     EXPECT_NE(text.find("<node dataType=\"group_start\" class=\"HistoryNode\" />"), std::string::npos);
 
     BrGenModelHistory* loaded = BrGenModelHistory::create(path, true);
@@ -386,7 +389,8 @@ TEST(ModelHistoryTest, SavedAndReloadedHistoryIsTheSame) {
     EXPECT_STREQ(object.attribute("k").value(), "v");
     EXPECT_EQ(object.child("child").child("leaf").attribute("n").as_int(), 3);
     EXPECT_EQ(std::distance(object.children().begin(), object.children().end()), 1);
-    EXPECT_TRUE(static_cast<BrGenModelHistoryNode*>(loaded->getEntries()->objectAtIndex(0))->isDataType(HISTORY_GROUP_START));
+    EXPECT_TRUE(
+        static_cast<BrGenModelHistoryNode*>(loaded->getEntries()->objectAtIndex(0))->isDataType(HISTORY_GROUP_START));
 
     // Saved on closing only when changed.
     testing_support::writeFile(path, "sentinel");
@@ -405,11 +409,11 @@ TEST(ModelHistoryTest, FilesLoadDefensively) {
         int position;
         bool warns;
     } cases[] = {
-        {"queue_position_beyond.xml", 3, 3, false},    // position 7, three nodes
-        {"queue_position_negative.xml", 3, 3, false},  // position -1
-        {"queue_foreign_nodes.xml", 2, 1, false},      // other element names and an unknown class skipped
-        {"queue_broken.xml", 0, 0, true},              // not well-formed
-        {"queue_missing_attributes.xml", 2, 0, false}, // entries kept with defaults
+        {"queue_position_beyond.xml", 3, 3, false},     // position 7, three nodes
+        {"queue_position_negative.xml", 3, 3, false},   // position -1
+        {"queue_foreign_nodes.xml", 2, 1, false},       // other element names and an unknown class skipped
+        {"queue_broken.xml", 0, 0, true},               // not well-formed
+        {"queue_missing_attributes.xml", 2, 0, false},  // entries kept with defaults
     };
     testing_support::TempDir dir;
     for (const Case& c : cases) {

@@ -124,8 +124,9 @@ TEST_F(DotBoardTest, RemovingALineThatIsNotDrawnLeavesTheChains) {
     EXPECT_EQ(chains(), (Chains{{1, 2, 3}}));
     EXPECT_EQ(board_->getHistory()->getLength(), length);
     // Only the cell notification is posted.
-    EXPECT_EQ(recorder_->take({NOTIFY_LINES_CHANGED, NOTIFY_CELL_CHANGED}),
-              (std::vector<std::string>{event(NOTIFY_CELL_CHANGED, 3, "4", "0"), event(NOTIFY_CELL_CHANGED, 2, "4", "0")}));
+    EXPECT_EQ(
+        recorder_->take({NOTIFY_LINES_CHANGED, NOTIFY_CELL_CHANGED}),
+        (std::vector<std::string>{event(NOTIFY_CELL_CHANGED, 3, "4", "0"), event(NOTIFY_CELL_CHANGED, 2, "4", "0")}));
     // The save still holds every drawn line.
     auto* record = new BrLnkFormatSave();
     board_->update(record);
@@ -138,8 +139,9 @@ TEST_F(DotBoardTest, ALineIsDrawnOnceAndAnnouncedOnce) {
     join(2, 3);
     join(3, 2);
     EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{3, 2}}));
-    EXPECT_EQ(recorder_->take({NOTIFY_LINES_CHANGED, NOTIFY_CELL_CHANGED}),
-              (std::vector<std::string>{event(NOTIFY_LINES_CHANGED, 3, "2", "1"), event(NOTIFY_CELL_CHANGED, 3, "2", "1")}));
+    EXPECT_EQ(
+        recorder_->take({NOTIFY_LINES_CHANGED, NOTIFY_CELL_CHANGED}),
+        (std::vector<std::string>{event(NOTIFY_LINES_CHANGED, 3, "2", "1"), event(NOTIFY_CELL_CHANGED, 3, "2", "1")}));
 
     BrLnkModelLine* a = board_->lineFromDotToDot(dot(5), dot(4));
     BrLnkModelLine* b = board_->lineFromDotToDot(dot(4), dot(5));
@@ -158,12 +160,12 @@ TEST_F(DotBoardTest, SetupReplaysOnlyLinesTheRulesCouldDraw) {
         Chains chains;
     } cases[] = {
         {{"1 2 3", "4 5"}, {{1, 2, 3}, {4, 5}}},
-        {{"3 3"}, {}},                      // a dot joined to itself
-        {{"1 5"}, {}},                      // not path neighbours
-        {{"3 4"}, {}},                      // consecutive ids, different paths
-        {{"1 2 9 3"}, {{1, 2}}},            // an unknown id breaks the run
+        {{"3 3"}, {}},                             // a dot joined to itself
+        {{"1 5"}, {}},                             // not path neighbours
+        {{"3 4"}, {}},                             // consecutive ids, different paths
+        {{"1 2 9 3"}, {{1, 2}}},                   // an unknown id breaks the run
         {{"  2  3 ", "2 1", "1 2"}, {{1, 2, 3}}},  // repeats and odd spacing
-        {{"6 5 4"}, {{4, 5, 6}}},           // written backwards
+        {{"6 5 4"}, {{4, 5, 6}}},                  // written backwards
     };
     for (const Case& c : cases) {
         testing_support::LogCapture log;
@@ -312,23 +314,23 @@ TEST_F(DotBoardTest, AJoinIsOneUndoStepInTheGivenOrder) {
     board_->undo(false);
     EXPECT_TRUE(board_->getLines()->empty());
     EXPECT_EQ(recorder_->take(),
-              (std::vector<std::string>{NOTIFY_UNDO_START, NOTIFY_GROUP_START, event(NOTIFY_SET_ACTIVE_DOT, 5, "-", "-"),
-                                        event(NOTIFY_ACTIVE_DOT_CHANGED, 5, "-", "-"),
-                                        event(NOTIFY_LINES_CHANGED, 6, "5", "0"), event(NOTIFY_CELL_CHANGED, 6, "5", "0"),
-                                        NOTIFY_GROUP_END, NOTIFY_UNDO_END}));
+              (std::vector<std::string>{
+                  NOTIFY_UNDO_START, NOTIFY_GROUP_START, event(NOTIFY_SET_ACTIVE_DOT, 5, "-", "-"),
+                  event(NOTIFY_ACTIVE_DOT_CHANGED, 5, "-", "-"), event(NOTIFY_LINES_CHANGED, 6, "5", "0"),
+                  event(NOTIFY_CELL_CHANGED, 6, "5", "0"), NOTIFY_GROUP_END, NOTIFY_UNDO_END}));
     board_->redo();
     EXPECT_EQ(chains(), (Chains{{5, 6}}));
-    EXPECT_EQ(recorder_->take(),
-              (std::vector<std::string>{NOTIFY_REDO_START, NOTIFY_GROUP_START, event(NOTIFY_LINES_CHANGED, 6, "5", "1"),
-                                        event(NOTIFY_CELL_CHANGED, 6, "5", "1"),
-                                        event(NOTIFY_SET_ACTIVE_DOT, 6, "-", "-"),
-                                        event(NOTIFY_ACTIVE_DOT_CHANGED, 6, "-", "-"), NOTIFY_GROUP_END,
-                                        NOTIFY_REDO_END}));
+    EXPECT_EQ(
+        recorder_->take(),
+        (std::vector<std::string>{NOTIFY_REDO_START, NOTIFY_GROUP_START, event(NOTIFY_LINES_CHANGED, 6, "5", "1"),
+                                  event(NOTIFY_CELL_CHANGED, 6, "5", "1"), event(NOTIFY_SET_ACTIVE_DOT, 6, "-", "-"),
+                                  event(NOTIFY_ACTIVE_DOT_CHANGED, 6, "-", "-"), NOTIFY_GROUP_END, NOTIFY_REDO_END}));
 
     // A change of active dot alone, from none.
     board_->activeDotChangedByPress(dot(7), nullptr);
     board_->undo(false);
-    EXPECT_EQ(recorder_->take({NOTIFY_SET_ACTIVE_DOT}), std::vector<std::string>{event(NOTIFY_SET_ACTIVE_DOT, 0, "-", "-")});
+    EXPECT_EQ(recorder_->take({NOTIFY_SET_ACTIVE_DOT}),
+              std::vector<std::string>{event(NOTIFY_SET_ACTIVE_DOT, 0, "-", "-")});
 
     // The completing join leaves nothing to undo.
     board_->redo();
@@ -382,8 +384,8 @@ TEST_F(DotBoardTest, UpdateWritesOneSavedPathPerChainInOrder) {
     EXPECT_EQ(saved, (Chains{{7, 8}, {1, 2, 3}, {4, 5}}));
     // The record keeps what was saved while the board goes on.
     join(3, 4);
-    EXPECT_EQ(static_cast<BrLnkFormatSavePath*>(record->getSolution()->getPaths()->objectAtIndex(1))->getDots()->count(),
-              3u);
+    EXPECT_EQ(
+        static_cast<BrLnkFormatSavePath*>(record->getSolution()->getPaths()->objectAtIndex(1))->getDots()->count(), 3u);
     record->release();
 }
 
@@ -396,7 +398,9 @@ struct PlainStore {
     std::vector<std::pair<int, int>> lines;  // (high, low)
     Chains chains;
 
-    static bool has(const std::vector<int>& chain, int id) { return std::find(chain.begin(), chain.end(), id) != chain.end(); }
+    static bool has(const std::vector<int>& chain, int id) {
+        return std::find(chain.begin(), chain.end(), id) != chain.end();
+    }
     void add(int a, int b) {
         const int high = a > b ? a : b;
         const int low = b < a ? b : a;

@@ -1,10 +1,9 @@
 // The blocks and bridges lookups of the framework's grid games.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/base/AutoreleasePool.h"
 #include "generic/format/BrGenFormatBlock.h"
@@ -31,7 +30,9 @@ BrGenFormatBlock* block(const char* type, const char* cells, int x = 0, int y = 
     return b;
 }
 
-std::vector<int> values(const BrGenModelIntSet* set) { return std::vector<int>(set->begin(), set->end()); }
+std::vector<int> values(const BrGenModelIntSet* set) {
+    return std::vector<int>(set->begin(), set->end());
+}
 
 class ModelMapsTest : public ::testing::Test {
 protected:

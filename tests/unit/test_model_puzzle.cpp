@@ -35,7 +35,9 @@ using Lines = std::set<std::pair<int, int>>;
 
 namespace {
 
-std::string fixture(const std::string& name) { return readFile(testing_support::fixturePath("model/" + name)); }
+std::string fixture(const std::string& name) {
+    return readFile(testing_support::fixturePath("model/" + name));
+}
 
 class ModelPuzzleTest : public ::testing::Test {
 protected:
@@ -199,7 +201,8 @@ TEST_F(ModelPuzzleTest, HistoryAndSaveLieBesideTheDefinitionThatIsOpen) {
     testing_support::makeDirs(other);
     writeFile(other + "caf.xml", readFile(dir_ + "caf.xml"));
     BrGenPuzzle::loadPuzzle(BrGenPuzzleParams::create(String::create("lnk002"), String::create(other + "caf.xml"),
-                                                      String::create(other + "save.xml"), String::create("lnk0"), 10, 2));
+                                                      String::create(other + "save.xml"), String::create("lnk0"), 10,
+                                                      2));
     viewJoin(7, 8);
     close();
     EXPECT_EQ(readFile(dir_ + "queue.xml"), first);
@@ -210,8 +213,8 @@ TEST_F(ModelPuzzleTest, StaleForeignAndDamagedFilesNeverCorruptWhatIsDrawn) {
     struct Case {
         const char* save;
         const char* queue;
-        Lines drawn;        // after opening
-        bool historyKept;   // the queue was loaded
+        Lines drawn;       // after opening
+        bool historyKept;  // the queue was loaded
     } cases[] = {
         {"save_three_lines.xml", "queue_stale.xml", {{2, 1}, {3, 2}, {4, 3}}, true},
         {"save_three_lines.xml", "queue_foreign.xml", {{2, 1}, {3, 2}, {4, 3}}, true},

@@ -2,10 +2,9 @@
 // Helpers shared by the model tests: a notification recorder and builders
 // for small dot puzzles.
 
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "engine/base/Boxed.h"
 #include "engine/events/NotificationCenter.h"
@@ -21,9 +20,10 @@ namespace model_test {
 class Recorder : public engine::Ref {
 public:
     Recorder() {
-        const char* names[] = {NOTIFY_CELL_CHANGED, NOTIFY_SELECTED_CHANGED, NOTIFY_CLEARED,     NOTIFY_SOLVED,
-                               NOTIFY_GROUP_START,  NOTIFY_GROUP_END,        NOTIFY_UNDO_START,  NOTIFY_UNDO_END,
-                               NOTIFY_REDO_START,   NOTIFY_REDO_END,         NOTIFY_LINES_CHANGED, NOTIFY_ACTIVE_DOT_CHANGED,
+        const char* names[] = {NOTIFY_CELL_CHANGED,  NOTIFY_SELECTED_CHANGED, NOTIFY_CLEARED,
+                               NOTIFY_SOLVED,        NOTIFY_GROUP_START,      NOTIFY_GROUP_END,
+                               NOTIFY_UNDO_START,    NOTIFY_UNDO_END,         NOTIFY_REDO_START,
+                               NOTIFY_REDO_END,      NOTIFY_LINES_CHANGED,    NOTIFY_ACTIVE_DOT_CHANGED,
                                NOTIFY_SET_ACTIVE_DOT};
         for (const char* name : names) engine::NotificationCenter::getInstance().addObserver(this, &Recorder::on, name);
     }
@@ -67,7 +67,7 @@ inline std::string event(const char* name, int cell, const std::string& oldValue
 }
 
 // The "data" element of a definition: each path lists its dot ids; dot d sits
-// at (10 d, 5 d) unless `x`/`y` say otherwise; colour id = path place.
+// at (10 d, 5 d) (d taken modulo 100000); colour id = path place.
 inline std::string dataXml(const std::vector<std::vector<int>>& paths, int width = 1000, int height = 800,
                            const std::string& totalPoints = "") {
     std::string xml = "<data><dimensions width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
@@ -79,7 +79,7 @@ inline std::string dataXml(const std::vector<std::vector<int>>& paths, int width
         xml += "<path totalPoints=\"" + total + "\">";
         for (int id : paths[p]) {
             xml += "<dot id=\"" + std::to_string(id) + "\" color=\"" + std::to_string(p) + "\" x=\"" +
-                   std::to_string(10 * id) + "\" y=\"" + std::to_string(5 * id) + "\" angle=\"0\" radius=\"4\"/>";
+                   std::to_string(10 * (id % 100000)) + "\" y=\"" + std::to_string(5 * (id % 100000)) + "\" angle=\"0\" radius=\"4\"/>";
         }
         xml += "</path>";
     }

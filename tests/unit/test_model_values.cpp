@@ -32,7 +32,9 @@ std::vector<int> values(const Array* array) {
     return out;
 }
 
-std::vector<int> values(const BrGenModelIntSet* set) { return std::vector<int>(set->begin(), set->end()); }
+std::vector<int> values(const BrGenModelIntSet* set) {
+    return std::vector<int>(set->begin(), set->end());
+}
 
 BrGenModelIntSet* setOf(std::initializer_list<int> list) {
     BrGenModelIntSet* set = BrGenModelIntSet::create();
@@ -106,13 +108,8 @@ TEST_F(ModelValuesTest, IntSetMasks) {
         int integerMask;
         int decimalMask;
     } cases[] = {
-        {{0, 3}, 9, 3},
-        {{31}, -1, 31},
-        {{-1}, -1, -1},
-        {{1, 3, 5}, 42, 135},
-        {{2, 5, 7}, 164, 257},
-        {{0, 4}, 17, 4},
-        {{}, 0, 0},
+        {{0, 3}, 9, 3},        {{31}, -1, 31},  {{-1}, -1, -1}, {{1, 3, 5}, 42, 135},
+        {{2, 5, 7}, 164, 257}, {{0, 4}, 17, 4}, {{}, 0, 0},
     };
     for (const Case& c : cases) {
         BrGenModelIntSet* set = BrGenModelIntSet::create();
@@ -217,14 +214,10 @@ TEST_F(ModelValuesTest, ObjectAndArrayComparisons) {
         Array* b;
         bool head, tail, headReversed, tailReversed;
     } cases[] = {
-        {ints({1, 2}), a123, true, false, false, false},
-        {ints({2, 3}), a123, false, true, false, false},
-        {ints({2, 1}), a123, false, false, true, false},
-        {ints({3, 2}), a123, false, false, false, true},
-        {ints({}), a123, true, true, true, true},
-        {nullptr, nullptr, true, true, true, true},
-        {ints({1}), nullptr, false, false, false, false},
-        {ints({1, 2, 3, 4}), a123, false, false, false, false},
+        {ints({1, 2}), a123, true, false, false, false},  {ints({2, 3}), a123, false, true, false, false},
+        {ints({2, 1}), a123, false, false, true, false},  {ints({3, 2}), a123, false, false, false, true},
+        {ints({}), a123, true, true, true, true},         {nullptr, nullptr, true, true, true, true},
+        {ints({1}), nullptr, false, false, false, false}, {ints({1, 2, 3, 4}), a123, false, false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(U::isArrayHeadOfArray(c.a, c.b), c.head);

@@ -80,8 +80,8 @@ TEST_F(NativeBitmapDCTest, UntrustworthyBitmapsAreRefusedAndNothingStaleIsKept) 
         {"height above 65535", 1, 65536, 65536 * 4, false},
         {"short array", 4, 4, 63, false},
         {"null array", 4, 4, 64, true},
-        // 65535 x 65535 x 4 overflows 32 bits; the short array must still be caught.
-        {"size that overflows 32 bits", 65535, 65535, 64, false},
+        // 32768 x 32768 x 4 is 2^32, which wraps to 0 in 32 bits; the short array must still be caught.
+        {"size that wraps 32 bits", 32768, 32768, 64, false},
     };
     for (const Case& c : cases) {
         FakeJni jni;
