@@ -6,7 +6,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/render/FontDefinition.h"
 #include "engine/render/Texture2D.h"
-#include "generic/gui/BrGenGuiPointArray.h"
+#include "engine/base/PointArray.h"
 
 namespace engine {
 class Array;
@@ -60,20 +60,20 @@ public:
     //
     // A triangle strip covering a band of `width` along an axis-parallel path,
     // with square ends of half the width beyond the first and last point.
-    static BrGenGuiPointArray* getPolygonStripFromPath(const BrGenGuiPointArray* path, float width);
+    static engine::PointArray* getPolygonStripFromPath(const engine::PointArray* path, float width);
     // The closed outline of that band.
-    static BrGenGuiPointArray* getPolygonOutlineFromPath(const BrGenGuiPointArray* path, float width);
+    static engine::PointArray* getPolygonOutlineFromPath(const engine::PointArray* path, float width);
     // Cells are lower-left corners of squares of side cellSize (truncated to
     // whole units). An array of point arrays: the corners of each outline, the
     // outer boundary of a group clockwise from its top-left corner, each hole
     // and each separate group on its own. Cells off the common grid, which do
     // not close, end the tracing with a warning.
-    static engine::Array* getPolygonsOutlineFromGroup(const BrGenGuiPointArray* cells, int cellSize);
+    static engine::Array* getPolygonsOutlineFromGroup(const engine::PointArray* cells, int cellSize);
     // The first of those outlines, or null.
-    static BrGenGuiPointArray* getPolygonOutlineFromBlock(const BrGenGuiPointArray* cells, int cellSize);
+    static engine::PointArray* getPolygonOutlineFromBlock(const engine::PointArray* cells, int cellSize);
     // `count` points at the middles of count equal pieces of the segment; empty
     // for count 0.
-    static BrGenGuiPointArray* getDottedLinePoints(const engine::Point& from, const engine::Point& to, unsigned count);
+    static engine::PointArray* getDottedLinePoints(const engine::Point& from, const engine::Point& to, unsigned count);
 
     // Number strips: the values rendered side by side into one texture, one
     // cell each (value k on texels k * ceil(cellSize.width) onwards), centred

@@ -161,9 +161,9 @@ unsigned BrGenGuiUtils::getGradientForColor(unsigned packed, float amount, bool 
 
 // ---- Polygons -----------------------------------------------------------------
 
-BrGenGuiPointArray* BrGenGuiUtils::getPolygonStripFromPath(const BrGenGuiPointArray* path, float width) {
+engine::PointArray* BrGenGuiUtils::getPolygonStripFromPath(const engine::PointArray* path, float width) {
     const std::size_t n = path ? path->count() : 0;
-    BrGenGuiPointArray* strip = BrGenGuiPointArray::create(n);
+    engine::PointArray* strip = engine::PointArray::create(n);
     if (n == 0) return strip;
     const std::vector<Point>& points = path->getPoints();
     const float c = width / 2.0f;
@@ -231,10 +231,10 @@ BrGenGuiPointArray* BrGenGuiUtils::getPolygonStripFromPath(const BrGenGuiPointAr
     return strip;
 }
 
-BrGenGuiPointArray* BrGenGuiUtils::getPolygonOutlineFromPath(const BrGenGuiPointArray* path, float width) {
-    BrGenGuiPointArray* outline = getPolygonStripFromPath(path, width);
+engine::PointArray* BrGenGuiUtils::getPolygonOutlineFromPath(const engine::PointArray* path, float width) {
+    engine::PointArray* outline = getPolygonStripFromPath(path, width);
     // The left-hand vertices in path order, then the right-hand ones backwards.
-    BrGenGuiPointArray* rightSide = BrGenGuiPointArray::create(outline->count() / 2);
+    engine::PointArray* rightSide = engine::PointArray::create(outline->count() / 2);
     // The strip has two vertices per path point: odd positions run total - 1, ..., 3, 1.
     for (std::size_t end = outline->count(); end >= 2; end -= 2) {
         rightSide->addPoint(outline->getPointAtIndex(end - 1));
@@ -244,7 +244,7 @@ BrGenGuiPointArray* BrGenGuiUtils::getPolygonOutlineFromPath(const BrGenGuiPoint
     return outline;
 }
 
-engine::Array* BrGenGuiUtils::getPolygonsOutlineFromGroup(const BrGenGuiPointArray* cells, int cellSize) {
+engine::Array* BrGenGuiUtils::getPolygonsOutlineFromGroup(const engine::PointArray* cells, int cellSize) {
     engine::Array* outlines = engine::Array::create();
     if (!cells || cells->empty()) return outlines;
     if (cellSize <= 0) {
@@ -287,7 +287,7 @@ engine::Array* BrGenGuiUtils::getPolygonsOutlineFromGroup(const BrGenGuiPointArr
         }
         const long long startX = *top->second.begin();
         const long long startY = top->first;
-        BrGenGuiPointArray* outline = BrGenGuiPointArray::create(100);
+        engine::PointArray* outline = engine::PointArray::create(100);
         outline->addPoint(Point(static_cast<float>(startX), static_cast<float>(startY)));
         Direction previous = kDown;
         long long x = startX;
@@ -339,13 +339,13 @@ engine::Array* BrGenGuiUtils::getPolygonsOutlineFromGroup(const BrGenGuiPointArr
     return outlines;
 }
 
-BrGenGuiPointArray* BrGenGuiUtils::getPolygonOutlineFromBlock(const BrGenGuiPointArray* cells, int cellSize) {
+engine::PointArray* BrGenGuiUtils::getPolygonOutlineFromBlock(const engine::PointArray* cells, int cellSize) {
     engine::Array* outlines = getPolygonsOutlineFromGroup(cells, cellSize);
-    return outlines->objectAtIndexAs<BrGenGuiPointArray>(0);
+    return outlines->objectAtIndexAs<engine::PointArray>(0);
 }
 
-BrGenGuiPointArray* BrGenGuiUtils::getDottedLinePoints(const Point& from, const Point& to, unsigned count) {
-    BrGenGuiPointArray* points = BrGenGuiPointArray::create(count);
+engine::PointArray* BrGenGuiUtils::getDottedLinePoints(const Point& from, const Point& to, unsigned count) {
+    engine::PointArray* points = engine::PointArray::create(count);
     if (count == 0) return points;
     const Point step = (to - from) / static_cast<float>(count);
     const Point first = from + step / 2.0f;

@@ -93,8 +93,8 @@ TEST_F(GuiDrawingTest, FilledShapesCoverTheirInsideOnly) {
         {"strip of a band around a corner",
          [] {
              const Point path[] = {Point(10, 10), Point(50, 10), Point(50, 50)};
-             BrGenGuiPointArray* strip =
-                 BrGenGuiUtils::getPolygonStripFromPath(BrGenGuiPointArray::createWithPoints(path, 3), 8);
+             engine::PointArray* strip =
+                 BrGenGuiUtils::getPolygonStripFromPath(engine::PointArray::createWithPoints(path, 3), 8);
              drawStripPoly(strip->data(), static_cast<unsigned>(strip->count()), kRedF);
          },
          1,

@@ -23,8 +23,8 @@ namespace {
 
 using Points = std::vector<Point>;
 
-BrGenGuiPointArray* arrayOf(const Points& points) {
-    return BrGenGuiPointArray::createWithPoints(points.data(), points.size());
+engine::PointArray* arrayOf(const Points& points) {
+    return engine::PointArray::createWithPoints(points.data(), points.size());
 }
 
 std::string describe(const Points& points) {
@@ -33,7 +33,7 @@ std::string describe(const Points& points) {
     return text;
 }
 
-::testing::AssertionResult samePoints(const BrGenGuiPointArray* actual, const Points& expected) {
+::testing::AssertionResult samePoints(const engine::PointArray* actual, const Points& expected) {
     if (!actual) return ::testing::AssertionFailure() << "null array";
     bool same = actual->count() == expected.size();
     for (std::size_t i = 0; same && i < expected.size(); ++i) same = actual->getPointAtIndex(i) == expected[i];
@@ -218,7 +218,7 @@ TEST_F(GuiUtilsTest, BandAlongAPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BrGenGuiPointArray* path = arrayOf(c.path);
+        engine::PointArray* path = arrayOf(c.path);
         EXPECT_TRUE(samePoints(BrGenGuiUtils::getPolygonStripFromPath(path, c.width), c.strip));
         EXPECT_TRUE(samePoints(BrGenGuiUtils::getPolygonOutlineFromPath(path, c.width), c.outline));
     }
@@ -263,9 +263,9 @@ TEST_F(GuiUtilsTest, OutlinesOfCellGroups) {
         ASSERT_NE(outlines, nullptr);
         ASSERT_EQ(outlines->count(), c.outlines.size());
         for (std::size_t i = 0; i < c.outlines.size(); ++i) {
-            EXPECT_TRUE(samePoints(outlines->objectAtIndexAs<BrGenGuiPointArray>(i), c.outlines[i])) << i;
+            EXPECT_TRUE(samePoints(outlines->objectAtIndexAs<engine::PointArray>(i), c.outlines[i])) << i;
         }
-        BrGenGuiPointArray* block = BrGenGuiUtils::getPolygonOutlineFromBlock(arrayOf(c.cells), c.cellSize);
+        engine::PointArray* block = BrGenGuiUtils::getPolygonOutlineFromBlock(arrayOf(c.cells), c.cellSize);
         if (c.outlines.empty()) {
             EXPECT_EQ(block, nullptr);
         } else {
@@ -280,7 +280,7 @@ TEST_F(GuiUtilsTest, AnOutlineThatCannotCloseEndsTheTracing) {
     testing_support::LogCapture log;
     engine::Array* outlines = BrGenGuiUtils::getPolygonsOutlineFromGroup(arrayOf({Point(-0.5f, 0)}), 10);
     ASSERT_EQ(outlines->count(), 1u);
-    EXPECT_TRUE(samePoints(outlines->objectAtIndexAs<BrGenGuiPointArray>(0), {Point(0, 10), Point(10, 10)}));
+    EXPECT_TRUE(samePoints(outlines->objectAtIndexAs<engine::PointArray>(0), {Point(0, 10), Point(10, 10)}));
     EXPECT_TRUE(log.contains("does not close", engine::kLogWarn)) << log.joined();
 }
 
@@ -296,7 +296,7 @@ TEST_F(GuiUtilsTest, DottedLinePoints) {
         {Point(0, 0), Point(10, 0), 0, {}},  // nothing, rather than a division by zero
     };
     for (const Case& c : cases) {
-        BrGenGuiPointArray* points = BrGenGuiUtils::getDottedLinePoints(c.from, c.to, c.count);
+        engine::PointArray* points = BrGenGuiUtils::getDottedLinePoints(c.from, c.to, c.count);
         EXPECT_TRUE(samePoints(points, c.expected)) << c.count;
         EXPECT_GE(points->capacity(), c.count);
     }
