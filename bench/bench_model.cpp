@@ -33,6 +33,8 @@ constexpr int kPathLength = 50;
 const int kSizes[] = {300, 3000, 10000};
 
 std::string root;
+// Undo steps of the history saved with each fixture.
+std::map<int, int> stepsFor;
 
 std::string directoryFor(int dots, const char* kind) {
     return root + "Linkolo/puzzles/bn" + kind + "/bn" + kind + std::to_string(dots) + "/";
@@ -114,13 +116,13 @@ void prepare() {
     root = (std::filesystem::temp_directory_path() / ("linkolo-bench-" + std::to_string(getpid()) + "/")).string();
     BrLnkPuzzleFactory::initSharedFactory();
     for (int dots : kSizes) {
-        for (const char* kind : {"open", "play"}) {
+        for (const char* kind : {"open", "play", "session"}) {
             std::filesystem::create_directories(directoryFor(dots, kind));
             writeWhole(directoryFor(dots, kind) + "caf.xml", makeDefinition(dots));
         }
         // The opening fixture: a save with every line but one, and its history.
         const std::string play = directoryFor(dots, "play");
-        playAllButOne(open(play), dots);
+        stepsFor[dots] = playAllButOne(open(play), dots);
         close();
         for (const char* file : {"save.xml", "queue.xml"}) {
             writeWhole(directoryFor(dots, "open") + file, readWhole(play + file));
@@ -164,22 +166,32 @@ void BM_BareParse(benchmark::State& state) {
 }
 
 // One phase of a play session, timed alone; "ops" is its number of steps.
+// Joins start from an empty board; undo, redo and save start from the puzzle
+// reopened with its save and history, as a player finds it the next day.
 enum class Phase { kJoins, kUndo, kRedo, kSave };
 
 void runPhase(benchmark::State& state, Phase phase) {
     const int dots = static_cast<int>(state.range(0));
-    const std::string directory = directoryFor(dots, "play");
+    const std::string fixture = directoryFor(dots, "open");
+    const std::string directory = directoryFor(dots, phase == Phase::kJoins ? "play" : "session");
     int ops = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::remove((directory + "save.xml").c_str());
-        std::remove((directory + "queue.xml").c_str());
+        for (const char* file : {"save.xml", "queue.xml"}) {
+            if (phase == Phase::kJoins) {
+                std::remove((directory + file).c_str());
+            } else {
+                writeWhole(directory + file, readWhole(fixture + file));
+            }
+        }
         BrLnkModelBoard* board = open(directory);
         drain();
-        int steps = 0;
-        if (phase != Phase::kJoins) steps = playAllButOne(board, dots);
-        if (phase == Phase::kRedo) {
+        if (phase == Phase::kRedo || phase == Phase::kSave) {
             while (board->hasUndo()) board->undo(false);
+            drain();
+        }
+        if (phase == Phase::kSave) {
+            while (board->hasRedo()) board->redo();
             drain();
         }
         state.ResumeTiming();
@@ -200,13 +212,15 @@ void runPhase(benchmark::State& state, Phase phase) {
                 }
                 break;
             case Phase::kSave:
-                // "save.xml" and "queue.xml" of every line but one.
+                // "save.xml" and "queue.xml" of every line but one, with every step.
                 close();
                 ops = 1;
                 break;
         }
         state.PauseTiming();
-        if (phase != Phase::kJoins && phase != Phase::kSave && ops != steps) state.SkipWithError("steps lost");
+        const bool stepsLost = (phase == Phase::kUndo || phase == Phase::kRedo) && ops != stepsFor[dots];
+        const bool linesLost = phase != Phase::kUndo && static_cast<int>(board->getLines()->count()) != joinsFor(dots);
+        if (stepsLost || linesLost) state.SkipWithError("the session lost steps or lines");
         BrGenPuzzle::releaseMainPuzzle();
         drain();
         state.ResumeTiming();

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/base/Boxed.h"
+#include "engine/platform/Log.h"
+#include "generic/app/BrAppUtils.h"
 #include "generic/format/BrGenFormatError.h"
 #include "generic/model/BrGenModelUtils.h"
 #include "generic/model/BrGenObjectXml.h"
@@ -96,7 +98,15 @@ bool BrGenModelCellHistoryNode::initWithCoder(pugi::xml_node element, engine::St
         }
     }
     BrGenObjectXml* data = nullptr;
-    if (pugi::xml_node child = element.child("data")) data = BrGenObjectXml::create(child);
+    if (pugi::xml_node child = element.child("data")) {
+        if (BrGenObjectXml::isWithinDepth(child, BrGenObjectXml::kMaxDepth)) {
+            data = BrGenObjectXml::create(child);
+        } else {
+            engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
+                             "BrGenModelCellHistoryNode::initWithCoder -> payload nested deeper than %d levels dropped",
+                             BrGenObjectXml::kMaxDepth);
+        }
+    }
     auto* from = new engine::Integer(numbers[1].as_int());
     auto* to = new engine::Integer(numbers[2].as_int());
     init(dataTypeString(dataType.value()), numbers[0].as_int(), from, to, data);

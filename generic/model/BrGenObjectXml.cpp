@@ -43,3 +43,27 @@ void BrGenObjectXml::copyXmlNode(pugi::xml_node destination, pugi::xml_node sour
         if (child == last) break;
     }
 }
+
+bool BrGenObjectXml::isWithinDepth(pugi::xml_node node, int maxDepth) {
+    if (!node) return true;
+    int depth = 0;
+    pugi::xml_node current = node.first_child();
+    if (current) depth = 1;
+    while (current) {
+        // Text sits on its element's line; only elements add a level.
+        if (depth > maxDepth && current.type() == pugi::node_element) return false;
+        if (pugi::xml_node child = current.first_child()) {
+            current = child;
+            ++depth;
+            continue;
+        }
+        // Up until a next sibling, stopping at node itself.
+        while (current && current != node && !current.next_sibling()) {
+            current = current.parent();
+            --depth;
+        }
+        if (!current || current == node) break;
+        current = current.next_sibling();
+    }
+    return true;
+}

@@ -29,6 +29,14 @@ public:
     // copy of each child element, in order; each exactly once.
     static void copyXmlNode(pugi::xml_node destination, pugi::xml_node source);
 
+    // Deepest nesting of a payload read from a file. The history is written
+    // indented, one tab per level, so a deeply nested payload would cost the
+    // square of its depth to save.
+    static constexpr int kMaxDepth = 32;
+    // True when no element below node lies more than maxDepth levels down.
+    // Walks without recursion and stops at the first element too deep.
+    static bool isWithinDepth(pugi::xml_node node, int maxDepth);
+
 private:
     pugi::xml_document document_;
     pugi::xml_node object_;

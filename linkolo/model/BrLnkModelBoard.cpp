@@ -175,14 +175,14 @@ void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
             const engine::Array* ids = path ? path->getDots() : nullptr;
             if (!ids || ids->count() < 2) continue;
             for (std::size_t i = 0; i + 1 < ids->count(); ++i) {
-                const int high = intAt(ids, i + 1);
-                const int low = intAt(ids, i);
-                BrLnkFormatDot* a = getSourceDot(high);
-                BrLnkFormatDot* b = getSourceDot(low);
+                const int next = intAt(ids, i + 1);
+                const int previous = intAt(ids, i);
+                BrLnkFormatDot* a = getSourceDot(next);
+                BrLnkFormatDot* b = getSourceDot(previous);
                 if (!a || !b) continue;
                 // Only lines the rules could have drawn: anything else would
                 // corrupt the chains or the solved count.
-                if (!isSolutionLine(high, low)) {
+                if (!isSolutionLine(next, previous)) {
                     ++skipped;
                     continue;
                 }

@@ -400,6 +400,16 @@ TEST(ModelHistoryTest, SavedAndReloadedHistoryIsTheSame) {
     engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_PUZZLE_CLOSING);
     EXPECT_NE(testing_support::readFile(path), "sentinel");
     engine::AutoreleasePool::getInstance().drain();
+
+    // Adding after a reload drops what could be redone, decoded or not.
+    BrGenModelHistory* again = BrGenModelHistory::create(path, true);
+    ASSERT_EQ(again->getLength(), 3);
+    ASSERT_EQ(again->getPosition(), 1);  // as saved after the undo above
+    again->add(cell(9, 0, 1));
+    ASSERT_EQ(again->getLength(), 2);
+    EXPECT_TRUE(again->peekAfter(-2)->isDataType(HISTORY_GROUP_START));
+    EXPECT_EQ(static_cast<BrGenModelCellHistoryNode*>(again->peek())->getCellIndex(), 9);
+    engine::AutoreleasePool::getInstance().drain();
 }
 
 TEST(ModelHistoryTest, FilesLoadDefensively) {
@@ -454,5 +464,35 @@ TEST(ModelHistoryTest, AFailedWriteKeepsTheHistoryDirty) {
     EXPECT_FALSE(history->save());
     EXPECT_TRUE(history->getIsDirty());
     EXPECT_TRUE(log.contains("BrGenModelHistory::save", engine::kLogError));
+    engine::AutoreleasePool::getInstance().drain();
+}
+
+TEST(ModelHistoryTest, ADeeplyNestedPayloadIsDroppedNotSavedAtQuadraticCost) {
+    testing_support::TempDir dir;
+    testing_support::LogCapture log;
+    const std::string path = dir.file("queue.xml");
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<a k=\"v\">";
+        for (int i = 0; i < depth; ++i) text += "</a>";
+        return text;
+    };
+    const std::string node =
+        "<node dataType=\"default\" cellIndex=\"1\" fromValue=\"0\" toValue=\"2\" "
+        "class=\"CellHistoryNode\"><data>";
+    testing_support::writeFile(path, "<history>" + node + nested(1000000) + "</data></node>" + node +
+                                         nested(BrGenObjectXml::kMaxDepth) + "</data></node></history>");
+    BrGenModelHistory* history = BrGenModelHistory::create(path, true);
+    ASSERT_EQ(history->getLength(), 2);
+    auto* deep = dynamic_cast<BrGenModelCellHistoryNode*>(history->getEntries()->objectAtIndex(0));
+    auto* shallow = dynamic_cast<BrGenModelCellHistoryNode*>(history->getEntries()->objectAtIndex(1));
+    ASSERT_TRUE(deep && shallow);
+    EXPECT_EQ(deep->getData(), nullptr);
+    EXPECT_EQ(deep->getCellIndex(), 1);
+    ASSERT_NE(shallow->getData(), nullptr);
+    EXPECT_TRUE(log.contains("nested deeper", engine::kLogWarn));
+    history->undo();
+    EXPECT_TRUE(history->save());
+    EXPECT_LT(testing_support::readFile(path).size(), 4000u);
     engine::AutoreleasePool::getInstance().drain();
 }

@@ -79,7 +79,8 @@ inline std::string dataXml(const std::vector<std::vector<int>>& paths, int width
         xml += "<path totalPoints=\"" + total + "\">";
         for (int id : paths[p]) {
             xml += "<dot id=\"" + std::to_string(id) + "\" color=\"" + std::to_string(p) + "\" x=\"" +
-                   std::to_string(10 * (id % 100000)) + "\" y=\"" + std::to_string(5 * (id % 100000)) + "\" angle=\"0\" radius=\"4\"/>";
+                   std::to_string(10 * (id % 100000)) + "\" y=\"" + std::to_string(5 * (id % 100000)) +
+                   "\" angle=\"0\" radius=\"4\"/>";
         }
         xml += "</path>";
     }
