@@ -323,7 +323,7 @@ void BrGenPuzzle::onPuzzleClosed(engine::Ref*) {
         engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle::onPuzzleClosed -> no save path; save not written");
         return;
     }
-    if (protectSaveFile_ && !changedSinceOpen_) {
+    if (getIsSaveFileProtected()) {
         engine::logPrint(engine::kLogWarn, tag(),
                          "BrGenPuzzle::onPuzzleClosed -> %s could not be read and nothing changed; left as it is",
                          savePath_->getCString());

@@ -75,6 +75,10 @@ public:
     // A save file was there at opening but was not used: not readable, not
     // well-formed, or made for another definition (serial mismatch).
     bool getIsSaveDiscarded() const { return saveUnreadable_ || saveMismatched_; }
+    // Closing now would leave "save.xml" as it is: it could not be read and
+    // the player has changed nothing since. The files kept beside it (the
+    // history) follow it.
+    bool getIsSaveFileProtected() const { return protectSaveFile_ && !changedSinceOpen_; }
     // Directory of the open "caf.xml" with its trailing '/', where the
     // player's files live; "" when the params named no definition path.
     std::string getDataDirectory() const;

@@ -29,6 +29,7 @@ BrGenModelHistory* BrGenModelHistory::create() {
     // the board starts empty and so does its history.
     const bool saveUsed = puzzle && !puzzle->getIsSaveDiscarded() && puzzle->getPuzzleSave()->document_element();
     BrGenModelHistory* history = create(filePathForMainPuzzle(), saveUsed);
+    history->puzzle_ = puzzle;
     // A file left from that save is replaced at the next close, so it cannot
     // come back with a later save.
     if (!saveUsed && !history->path_.empty() && engine::FileUtils::getInstance().isFileExist(history->path_)) {
@@ -85,11 +86,8 @@ void BrGenModelHistory::load() {
     engine::Ref* placeholder = BrGenModelUtils::placeholderObject();
     pugi::xml_node root = document->document_element();
     for (pugi::xml_node element : root.children("node")) {
-        // "class" is written last: look there before searching.
-        pugi::xml_attribute classAttribute = element.last_attribute();
-        if (!BrGenModelUtils::isSameText(classAttribute.name(), "class")) classAttribute = element.attribute("class");
-        const char* className = classAttribute.value();
         // Any other class is no entry.
+        const char* className = element.attribute("class").value();
         if (!BrGenModelUtils::isSameText(className, "CellHistoryNode") &&
             !BrGenModelUtils::isSameText(className, "HistoryNode")) {
             continue;
@@ -143,10 +141,8 @@ const engine::Array* BrGenModelHistory::getEntries() const {
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::decodeHistoryNode(pugi::xml_node element, engine::String** error) {
-    // "class" is written last: look there before searching.
-    pugi::xml_attribute classAttribute = element.last_attribute();
-    if (!BrGenModelUtils::isSameText(classAttribute.name(), "class")) classAttribute = element.attribute("class");
-    const char* className = classAttribute.value();
+    // The first "class" decides, as for every other attribute read.
+    const char* className = element.attribute("class").value();
     BrGenModelHistoryNode* entry = nullptr;
     if (BrGenModelUtils::isSameText(className, "CellHistoryNode")) {
         entry = engine::autoreleased(new BrGenModelCellHistoryNode());
@@ -247,7 +243,23 @@ bool BrGenModelHistory::save() {
 }
 
 void BrGenModelHistory::onClosing(engine::Ref* /*object*/) {
-    if (dirty_) save();
+    if (!dirty_) return;
+    if (puzzle_) {
+        // The history goes with the save it was written with. A puzzle that
+        // was replaced writes nothing more, and neither does its history
+        // (a board view may still hold the board for a moment).
+        BrGenPuzzle* puzzle = BrGenPuzzle::mainPuzzle();
+        if (puzzle != puzzle_ || path_ != filePathForMainPuzzle()) return;
+        // While the puzzle keeps an unreadable "save.xml" as it is, the file
+        // beside it stays too.
+        if (puzzle->getIsSaveFileProtected()) {
+            engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
+                             "BrGenModelHistory::onClosing -> %s kept, as the save beside it could not be read",
+                             path_.c_str());
+            return;
+        }
+    }
+    save();
 }
 
 void BrGenModelHistory::clearHistoryForPuzzle(const char* puzzleId) {

@@ -10,6 +10,7 @@
 #include "engine/base/String.h"
 
 class BrGenModelHistoryNode;
+class BrGenPuzzle;
 
 // The undo/redo list of the open puzzle: entries (oldest first) and a
 // position (the number of done entries), kept in "queue.xml" beside the
@@ -24,8 +25,6 @@ class BrGenModelHistory : public engine::Ref {
 public:
     static const char* const kFileName;  // "queue.xml"
 
-    // Empty, no file (position 0). Use create() for a history of the open puzzle.
-    BrGenModelHistory();
     ~BrGenModelHistory() override;
 
     // The history of the main puzzle, loaded from its file when the puzzle
@@ -67,11 +66,17 @@ public:
 
     // Writes the file (crash-safe); clears dirty when the write worked.
     bool save();
-    // Observer of the closing notifications: saves when dirty.
+    // Observer of the closing notifications: saves when dirty. A history of
+    // the main puzzle writes only while its puzzle is the main puzzle, and
+    // not while that puzzle keeps its unreadable "save.xml" untouched.
     void onClosing(engine::Ref* object);
 
     // Deletes "<writable dir><puzzleId>.history" when it exists.
     static void clearHistoryForPuzzle(const char* puzzleId);
+
+protected:
+    // No list (position -1) until init runs: made through create().
+    BrGenModelHistory();
 
 private:
     void init(bool load);
@@ -85,6 +90,9 @@ private:
     engine::Array* entries_ = nullptr;
     bool dirty_ = false;
     std::string path_;
+    // The puzzle this history was made for by create(), only compared with
+    // the main puzzle (it may be gone); null for a history on a path of its own.
+    const BrGenPuzzle* puzzle_ = nullptr;
     // The loaded file while some of its entries are not decoded; place i of
     // entries_ holds the placeholder object while lazy_[i] is its element.
     std::unique_ptr<pugi::xml_document> source_;

@@ -165,6 +165,10 @@ void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
 
     // The solution first, so the saved lines can be checked against it.
     buildSolutionLines(data);
+    // Lines already drawn (initCells called again) are indexed anew against
+    // the new solution and dot range.
+    rebuildLineIndex();
+    rebuildChainIndex();
 
     if (save && save->getSolved()) {
         addAllDotsFromSource();
@@ -182,7 +186,7 @@ void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
                 if (!a || !b) continue;
                 // Only lines the rules could have drawn: anything else would
                 // corrupt the chains or the solved count.
-                if (!isSolutionLine(next, previous)) {
+                if (!isDrawableLine(next, previous)) {
                     ++skipped;
                     continue;
                 }
@@ -282,6 +286,11 @@ bool BrLnkModelBoard::isSolutionLine(int dotIdA, int dotIdB) const {
     return dotIdA != dotIdB && solutionKeys_.count(lineKey(dotIdA, dotIdB)) != 0;
 }
 
+bool BrLnkModelBoard::isDrawableLine(int dotIdA, int dotIdB) const {
+    const std::int64_t step = static_cast<std::int64_t>(dotIdA) - dotIdB;
+    return (step == 1 || step == -1) && isSolutionLine(dotIdA, dotIdB);
+}
+
 void BrLnkModelBoard::rebuildPathIndex() {
     laterPathsOfDot_.clear();
     pathEnds_.clear();
@@ -326,7 +335,10 @@ void BrLnkModelBoard::rebuildLineIndex() {
     if (!lines_) return;
     for (engine::Ref* element : *lines_) {
         auto* line = dynamic_cast<BrLnkModelLine*>(element);
-        if (!line) continue;
+        if (!line) {
+            lineIndexExact_ = false;
+            continue;
+        }
         const int high = line->getDotId1_high();
         const int low = line->getDotId2_low();
         if (!lineIndex_.emplace(lineKey(high, low), line).second) {
@@ -335,6 +347,12 @@ void BrLnkModelBoard::rebuildLineIndex() {
         }
         if (isSolutionLine(high, low)) ++drawnSolutionLines_;
     }
+}
+
+void BrLnkModelBoard::syncLineIndex() {
+    // The array is handed out by getLines: one that gained or lost lines
+    // behind the board's back is indexed again before the index is trusted.
+    if (lineIndexExact_ && lines_ && lineIndex_.size() != lines_->count()) rebuildLineIndex();
 }
 
 void BrLnkModelBoard::rebuildChainIndex() {
@@ -438,6 +456,7 @@ float BrLnkModelBoard::definitionHeight() const {
 
 void BrLnkModelBoard::addDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, bool addToHistory, bool notify) {
     if (!a || !b || !lines_ || !chains_) return;
+    syncLineIndex();
     BrLnkModelLine* line = lineFromDotToDot(a, b);
     const int high = line->getDotId1_high();
     const int low = line->getDotId2_low();
@@ -524,6 +543,7 @@ void BrLnkModelBoard::removeDrawnLine(BrLnkModelLine* line) {
 
 void BrLnkModelBoard::removeDotFromDot(BrLnkFormatDot* a, BrLnkFormatDot* b, bool addToHistory, bool notify) {
     if (!a || !b || !lines_ || !chains_) return;
+    syncLineIndex();
     const int idA = a->getDotId();
     const int idB = b->getDotId();
 
@@ -758,7 +778,7 @@ void BrLnkModelBoard::replayLine(BrGenModelCellHistoryNode* entry, bool forwards
     BrLnkFormatDot* b = getSourceDot(BrGenModelCellHistoryNode::intOf(entry->getFromValue()));
     // Entries from a damaged or foreign file may name any pair: only lines the
     // rules could have drawn are replayed.
-    if (!a || !b || !isSolutionLine(a->getDotId(), b->getDotId())) return;
+    if (!a || !b || !isDrawableLine(a->getDotId(), b->getDotId())) return;
     const bool added = BrGenModelCellHistoryNode::intOf(entry->getToValue()) != 0;
     if (forwards == added) {
         addDotToDot(a, b, false, true);

@@ -58,12 +58,13 @@ public:
     virtual void setDotsCount(int count) { dotsCount_ = count; }
     virtual engine::Size getBoardSize() const { return boardSize_; }
     virtual void setBoardSize(const engine::Size& size) { boardSize_ = size; }
-    // BrLnkModelLine objects in drawing order.
+    // BrLnkModelLine objects in drawing order. Read it; change the lines
+    // through addDotToDot, removeDotFromDot or setLines.
     virtual engine::Array* getLines() const { return lines_; }
     virtual void setLines(engine::Array* lines);
     virtual BrLnkFormatData* getSource() const { return source_; }
     virtual void setSource(BrLnkFormatData* source);
-    // Dot id -> BrLnkFormatDot.
+    // Dot id -> BrLnkFormatDot. Read it; replace it with setSourceDots.
     virtual engine::IntDictionary* getSourceDots() const { return sourceDots_; }
     virtual void setSourceDots(engine::IntDictionary* dots);
 
@@ -107,12 +108,17 @@ public:
     BrLnkFormatDot* getSourceDot(int dotId) const;
     // Two distinct dots that are consecutive in some path of the definition.
     bool isSolutionLine(int dotIdA, int dotIdB) const;
+    // A solution line between path neighbours (ids one apart): a line the
+    // rules can draw, and so one the chains (runs of ascending ids) hold
+    // faithfully. Saved lines and history entries replay only these.
+    bool isDrawableLine(int dotIdA, int dotIdB) const;
 
 private:
     static std::uint64_t lineKey(int a, int b);
     static std::uint64_t pathKey(int pathIndex, int dotId);
     void rebuildPathIndex();
     void rebuildLineIndex();
+    void syncLineIndex();
     void rebuildChainIndex();
     void buildSolutionLines(BrLnkFormatData* data);
     void emptyLinesAndChains();

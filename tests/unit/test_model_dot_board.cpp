@@ -134,6 +134,17 @@ TEST_F(DotBoardTest, RemovingALineThatIsNotDrawnLeavesTheChains) {
     record->release();
 }
 
+TEST_F(DotBoardTest, LinesEmptiedBehindTheBoardAreNotTakenAsDrawn) {
+    open(kOnePath, {"1 2"});
+    board_->getLines()->removeAllObjects();
+    engine::AutoreleasePool::getInstance().drain();  // the lines are gone
+    board_->removeDotFromDot(dot(2), dot(1));
+    join(1, 2);
+    EXPECT_EQ(lines(), (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(recorder_->take({NOTIFY_LINES_CHANGED}),
+              std::vector<std::string>{event(NOTIFY_LINES_CHANGED, 2, "1", "1")});
+}
+
 TEST_F(DotBoardTest, ALineIsDrawnOnceAndAnnouncedOnce) {
     open(kOnePath);
     join(2, 3);
@@ -186,6 +197,57 @@ TEST_F(DotBoardTest, SetupReplaysOnlyLinesTheRulesCouldDraw) {
     EXPECT_TRUE(board_->getIsSolved());
     EXPECT_TRUE(board_->getIsFilled());
     EXPECT_TRUE(board_->arrayOfInvalidLines()->empty());
+}
+
+TEST_F(DotBoardTest, WhatIsReplayedSurvivesTheNextSave) {
+    // Paths whose ids are not numbered one by one: the chains cannot hold a
+    // line such as 5-3 (they list runs of ascending ids), so neither a save
+    // nor a history entry draws it; what is drawn always saves and reloads.
+    struct Case {
+        std::vector<std::vector<int>> paths;
+        std::vector<std::string> saved;
+        std::vector<std::pair<int, int>> drawn;
+    } cases[] = {
+        {{{4, 5, 3}}, {"4 5", "3 5"}, {{5, 4}}},
+        {{{1, 2, 0}}, {"1 2", "0 2"}, {{2, 1}}},
+        {{{1, 2, 3}}, {"1 2 3"}, {{2, 1}, {3, 2}}},
+    };
+    for (const Case& c : cases) {
+        testing_support::LogCapture log;
+        open(c.paths, c.saved);
+        EXPECT_EQ(lines(), c.drawn) << c.saved.back();
+        // An entry for the line the save could not hold is not replayed either.
+        board_->getHistory()->add(BrGenModelCellHistoryNode::create(
+            HISTORY_LINE, c.paths[0][2], engine::Integer::create(c.paths[0][1]), engine::Integer::create(0), nullptr));
+        board_->undo(false);
+        auto* record = new BrLnkFormatSave();
+        board_->update(record);
+        std::vector<std::string> written;
+        for (engine::Ref* e : *record->getSolution()->getPaths()) {
+            std::string text;
+            for (engine::Ref* id : *static_cast<BrLnkFormatSavePath*>(e)->getDots()) {
+                text += std::to_string(static_cast<engine::Integer*>(id)->getValue()) + " ";
+            }
+            written.push_back(text);
+        }
+        record->release();
+        const std::vector<std::pair<int, int>> before = lines();
+        open(c.paths, written);
+        EXPECT_EQ(lines(), before) << c.saved.back();
+    }
+}
+
+TEST_F(DotBoardTest, FillingAgainKeepsTheDrawnLinesInOneChain) {
+    open({{1, 2, 3}}, {"1 2"});
+    BrLnkFormatData* data = makeData(model_test::dataXml({{1, 2, 3}, {4, 5}}));
+    BrLnkFormatSave* save = makeSave({"2 3"});
+    board_->initCells(data, save);
+    data->release();
+    save->release();
+    EXPECT_EQ(chains(), (Chains{{1, 2, 3}}));
+    EXPECT_FALSE(board_->getIsSolved());
+    join(4, 5);
+    EXPECT_TRUE(board_->getIsSolved());
 }
 
 TEST_F(DotBoardTest, StateTestsSolveAndClear) {

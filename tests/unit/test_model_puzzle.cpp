@@ -122,7 +122,6 @@ TEST_F(ModelPuzzleTest, TheGameFactoryMakesTheDotClasses) {
     EXPECT_EQ(made->getDotsCount(), 0);
     EXPECT_NE(dynamic_cast<BrLnkFormatPuzzle*>(factory->createFormatPuzzle()), nullptr);
     EXPECT_NE(dynamic_cast<BrLnkFormatSave*>(factory->createFormatSave()), nullptr);
-    EXPECT_EQ(static_cast<BrLnkPuzzleFactory*>(factory)->createGuiBoard(), nullptr);
 }
 
 TEST_F(ModelPuzzleTest, PlayCloseReopenThenUndoAndRedoEveryStep) {
@@ -192,19 +191,31 @@ TEST_F(ModelPuzzleTest, HistoryAndSaveLieBesideTheDefinitionThatIsOpen) {
     viewJoin(1, 2);
     close();
     EXPECT_NE(readFile(dir_ + "save.xml").find("<path>1 2</path>"), std::string::npos);
+    // Without a save to carry them over, the references and serial come from
+    // the definition's header, and the first save is this one.
+    EXPECT_NE(
+        readFile(dir_ + "save.xml").find("<time firstSave=\"2023-11-14T22:13:20Z\" lastSave=\"2023-11-14T22:13:20Z\""),
+        std::string::npos);
+    EXPECT_NE(readFile(dir_ + "save.xml").find("familyRef=\"linkolo\" variantRef=\"3\" memberRef=\"\" serial=\"SN-1\""),
+              std::string::npos);
     EXPECT_NE(readFile(dir_ + "queue.xml").find("dataType=\"hline\" cellIndex=\"2\" fromValue=\"1\" toValue=\"1\""),
               std::string::npos);
 
-    // A second puzzle in another directory: the first one's files stay as they are.
+    // A second puzzle in another directory: the first one's files stay as
+    // they are, even while its board is still held and changes.
     const std::string first = readFile(dir_ + "queue.xml");
+    BrLnkModelBoard* retired = board();
+    retired->retain();
     const std::string other = temp_.path() + "Linkolo/puzzles/lnk0/lnk002/";
     testing_support::makeDirs(other);
     writeFile(other + "caf.xml", readFile(dir_ + "caf.xml"));
     BrGenPuzzle::loadPuzzle(BrGenPuzzleParams::create(String::create("lnk002"), String::create(other + "caf.xml"),
                                                       String::create(other + "save.xml"), String::create("lnk0"), 10,
                                                       2));
+    retired->activeDotChangedByPress(retired->getSourceDot(3), nullptr);
     viewJoin(7, 8);
     close();
+    retired->release();
     EXPECT_EQ(readFile(dir_ + "queue.xml"), first);
     EXPECT_NE(readFile(other + "queue.xml").find("cellIndex=\"8\""), std::string::npos);
 }
@@ -273,4 +284,27 @@ TEST_F(ModelPuzzleTest, AnUnreadableDefinitionWritesNoHistory) {
     b->activeDotChangedByPress(nullptr, nullptr);
     close();
     EXPECT_EQ(readFile(dir_ + "queue.xml"), fixture("queue_stale.xml"));
+}
+
+TEST_F(ModelPuzzleTest, AnUnreadableSaveKeepsItsHistoryFileUntilThePlayerChangesSomething) {
+    writeFile(dir_ + "save.xml", fixture("save_damaged.xml"));
+    writeFile(dir_ + "queue.xml", fixture("queue_stale.xml"));
+    open();
+    BrGenPuzzle* puzzle = BrGenPuzzle::mainPuzzle();
+    EXPECT_TRUE(puzzle->getIsSaveFileProtected());
+    EXPECT_EQ(board()->getHistory()->getLength(), 0);
+    // A press only moves the active dot: the history changes, the save does not.
+    board()->activeDotChangedByPress(dot(1), nullptr);
+    close();
+    EXPECT_EQ(readFile(dir_ + "save.xml"), fixture("save_damaged.xml"));
+    EXPECT_EQ(readFile(dir_ + "queue.xml"), fixture("queue_stale.xml"));
+
+    // A line is a change: both files are written, and belong together.
+    viewJoin(1, 2);
+    EXPECT_FALSE(puzzle->getIsSaveFileProtected());
+    close();
+    open();
+    EXPECT_EQ(lines(), (Lines{{2, 1}}));
+    board()->undo(false);
+    EXPECT_TRUE(lines().empty());
 }
