@@ -10,6 +10,7 @@
 #include "generic/format/BrGenFormatDifficulty.h"
 #include "linkolo/format/BrLnkFormatPuzzle.h"
 #include "tests/support/TestSupport.h"
+#include "tests/unit/format_test_support.h"
 
 namespace {
 
@@ -17,20 +18,8 @@ std::string fixtureText() {
     return testing_support::readFile(testing_support::fixturePath("formats/caf.xml"));
 }
 
-void load(pugi::xml_document& doc, const std::string& text) {
-    ASSERT_TRUE(doc.load_string(text.c_str())) << text;
-}
-
-// Removes every node or attribute an XPath selects.
-void removeAll(pugi::xml_document& doc, const char* xpath) {
-    for (const pugi::xpath_node& hit : doc.select_nodes(xpath)) {
-        if (hit.attribute()) {
-            hit.parent().remove_attribute(hit.attribute());
-        } else {
-            hit.node().parent().remove_child(hit.node());
-        }
-    }
-}
+using format_test::load;
+using format_test::removeAll;
 
 struct Read {
     bool ok;

@@ -12,12 +12,11 @@
 #include "generic/format/BrGenFormatGrid.h"
 #include "generic/format/BrGenFormatPathGroup.h"
 #include "generic/format/BrGenFormatPencilMark.h"
+#include "tests/unit/format_test_support.h"
 
 namespace {
 
-void load(pugi::xml_document& doc, const std::string& text) {
-    ASSERT_TRUE(doc.load_string(text.c_str())) << text;
-}
+using format_test::load;
 
 std::vector<std::string> strings(const engine::Array* array) {
     std::vector<std::string> out;

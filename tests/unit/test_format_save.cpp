@@ -10,6 +10,7 @@
 #include "engine/base/Boxed.h"
 #include "linkolo/format/BrLnkFormatSave.h"
 #include "tests/support/TestSupport.h"
+#include "tests/unit/format_test_support.h"
 
 namespace {
 
@@ -17,19 +18,8 @@ std::string fixtureText() {
     return testing_support::readFile(testing_support::fixturePath("formats/save.xml"));
 }
 
-void load(pugi::xml_document& doc, const std::string& text) {
-    ASSERT_TRUE(doc.load_string(text.c_str())) << text;
-}
-
-void removeAll(pugi::xml_document& doc, const char* xpath) {
-    for (const pugi::xpath_node& hit : doc.select_nodes(xpath)) {
-        if (hit.attribute()) {
-            hit.parent().remove_attribute(hit.attribute());
-        } else {
-            hit.node().parent().remove_child(hit.node());
-        }
-    }
-}
+using format_test::load;
+using format_test::removeAll;
 
 std::string errorOf(BrGenFormatSave& save, pugi::xml_node node, bool* ok) {
     engine::String* error = nullptr;

@@ -21,42 +21,14 @@
 #include "generic/model/BrGenModelPosition.h"
 #include "generic/model/BrGenObjectXml.h"
 #include "tests/support/TestSupport.h"
+#include "tests/unit/test_model_support.h"
 
 using engine::Integer;
 using engine::String;
 
 namespace {
 
-// Records model notifications as "name cell old new" (values as ints, "-" for none).
-class Recorder : public engine::Ref {
-public:
-    Recorder() {
-        const char* names[] = {NOTIFY_CELL_CHANGED, NOTIFY_SELECTED_CHANGED, NOTIFY_CLEARED,    NOTIFY_SOLVED,
-                               NOTIFY_GROUP_START,  NOTIFY_GROUP_END,        NOTIFY_UNDO_START, NOTIFY_UNDO_END,
-                               NOTIFY_REDO_START,   NOTIFY_REDO_END};
-        for (const char* name : names) engine::NotificationCenter::getInstance().addObserver(this, &Recorder::on, name);
-    }
-    ~Recorder() override { engine::NotificationCenter::getInstance().removeAllObservers(this); }
-    void on(engine::Ref* object) {
-        auto* payload = static_cast<BrGenModelUpdateNotification*>(object);
-        std::string line = payload->getName()->str();
-        if (payload->getCellIndex() != -1) {
-            line += " " + std::to_string(payload->getCellIndex()) + " " + value(payload->getOldValue()) + " " +
-                    value(payload->getNewValue());
-        }
-        events.push_back(line);
-    }
-    static std::string value(engine::Ref* object) {
-        auto* boxed = dynamic_cast<Integer*>(object);
-        return boxed ? std::to_string(boxed->getValue()) : "-";
-    }
-    std::vector<std::string> take() {
-        std::vector<std::string> out;
-        out.swap(events);
-        return out;
-    }
-    std::vector<std::string> events;
-};
+using model_test::Recorder;
 
 // A rows x cols grid whose solution of cell i is i + 1 and whose cells start
 // empty. Its empty value is 0, not -1, to show that the generic algorithms
