@@ -16,6 +16,29 @@ const char* kTag = "Image";
 bool sizeAllowed(int width, int height) {
     return width > 0 && height > 0 && width <= Image::kMaxDimension && height <= Image::kMaxDimension;
 }
+
+// libpng allocates a chunk's declared length before reading it, so four
+// damaged bytes could ask it for gigabytes: every chunk up to "IEND" must fit
+// in the data. Null when they do, else the name of the first that does not.
+const char* chunkPastEnd(const std::uint8_t* bytes, std::size_t length, char name[5]) {
+    if (length < 8 || png_sig_cmp(bytes, 0, 8) != 0) return nullptr;  // libpng says what is wrong
+    std::size_t at = 8;
+    while (at + 8 <= length) {
+        const std::uint32_t size = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                                   (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (size > length - at - 8) {
+            for (int i = 0; i < 4; ++i) {
+                const std::uint8_t c = bytes[at + 4 + i];
+                name[i] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+            }
+            name[4] = '\0';
+            return name;
+        }
+        if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) break;
+        at += 12 + static_cast<std::size_t>(size);  // at most length + 4: no overflow
+    }
+    return nullptr;
+}
 }  // namespace
 
 Image* Image::create() {
@@ -70,6 +93,11 @@ bool Image::initWithPngData(const void* data, std::size_t length) {
     clear();
     if (!data || length == 0) {
         logPrint(kLogError, kTag, "PNG data empty");
+        return false;
+    }
+    char chunk[5];
+    if (chunkPastEnd(static_cast<const std::uint8_t*>(data), length, chunk)) {
+        logPrint(kLogError, kTag, "damaged PNG: chunk \"%s\" runs past the end of the data", chunk);
         return false;
     }
     png_image png;
