@@ -14,6 +14,7 @@
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzleFactory.h"
 #include "generic/app/BrGenPuzzleParams.h"
+#include "generic/app/BrGenViewStateSource.h"
 #include "generic/format/BrGenFormatPuzzle.h"
 #include "generic/format/BrGenFormatSave.h"
 #include "generic/model/BrGenModelBoard.h"
@@ -360,4 +361,9 @@ BrGenFormatData* BrGenPuzzle::getData() const {
 std::string BrGenPuzzle::getDataDirectory() const {
     if (!cafId_ || cafId_->empty()) return std::string();
     return engine::FileUtils::directoryOf(cafId_->str());
+}
+
+bool BrGenPuzzle::getMayWriteFiles() const {
+    return definitionLoaded_ && !getDataDirectory().empty() && mainPuzzleInstance == this &&
+           !getIsSaveFileProtected();
 }

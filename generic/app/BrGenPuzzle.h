@@ -13,6 +13,7 @@ class BrGenFormatPuzzle;
 class BrGenFormatSave;
 class BrGenModelBoard;
 class BrGenPuzzleParams;
+class BrGenViewStateSource;
 
 // The one open puzzle: its definition ("caf.xml") and save ("save.xml")
 // documents, the format objects and the model board made through the shared
@@ -83,6 +84,14 @@ public:
     // player's files live; "" when the params named no definition path.
     std::string getDataDirectory() const;
 
+    // The one gate for the player's files: true when this puzzle may write
+    // "save.xml", "queue.xml" and "gui.xml" now.
+    bool getMayWriteFiles() const;
+    // The view whose state is written as "gui.xml" after the save on closing;
+    // not retained (null clears it).
+    void setViewStateSource(BrGenViewStateSource* source) { viewStateSource_ = source; }
+    BrGenViewStateSource* getViewStateSource() const { return viewStateSource_; }
+
     // The domain part of the save's "xmlns:ssavn" namespace.
     static const char* const kSaveNamespaceDomain;
 
@@ -117,4 +126,5 @@ private:
     // The unreadable save on disk is kept until the player changes something.
     bool protectSaveFile_ = false;
     bool changedSinceOpen_ = false;
+    BrGenViewStateSource* viewStateSource_ = nullptr;
 };
