@@ -1,16 +1,26 @@
-// The dot model at scale: opening a puzzle with its save and history against
-// a bare parse of the same files, and joins, undo, redo and save at 300, 3,000
-// and 10,000 dots. After the runs it prints the ratios the model is held to:
-// opening within 3x the bare parse, and one join (or one undo) at 3,000 dots
-// within 2x its cost at 300 dots.
+// The dot model on pictures of real shape (tests/support/PuzzleFixtures.h):
+// 300, 3,000, 10,000 and 50,000 dots in paths of 20 to 400, a save with about
+// half the lines drawn in many chains, histories of 0, 1,000 and 20,000 moves.
+//
+// Measured: opening a puzzle (caf.xml + save.xml + queue.xml into a ready
+// model) against a bare read and parse of the files the open reads, and the
+// peak heap of both; each move a player makes, alone (a join at a chain end,
+// a join that merges two chains, the undo that splits them again, redo, a
+// tap that only moves the active dot); restart and solve. After the runs it
+// prints every ratio the model is held to, as a Markdown table, from the
+// medians of the repetitions.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <new>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -26,284 +36,440 @@
 #include "generic/model/BrGenModelHistory.h"
 #include "linkolo/app/BrLnkPuzzleFactory.h"
 #include "linkolo/model/BrLnkModelBoard.h"
+#include "tests/support/PuzzleFixtures.h"
+
+// ---- Heap accounting: every operator new and every pugixml allocation.
+
+namespace {
+std::size_t heapNow = 0;
+std::size_t heapPeak = 0;
+bool counting = false;
+
+void* counted(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    if (counting) {
+        heapNow += malloc_usable_size(p);
+        heapPeak = std::max(heapPeak, heapNow);
+    }
+    return p;
+}
+
+void uncounted(void* p) {
+    if (!p) return;
+    if (counting) heapNow -= std::min(heapNow, malloc_usable_size(p));
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return counted(size);
+}
+void* operator new[](std::size_t size) {
+    return counted(size);
+}
+void operator delete(void* p) noexcept {
+    uncounted(p);
+}
+void operator delete[](void* p) noexcept {
+    uncounted(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    uncounted(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    uncounted(p);
+}
 
 namespace {
 
-constexpr int kPathLength = 50;
-const int kSizes[] = {300, 3000, 10000};
-
-std::string root;
-// Undo steps of the history saved with each fixture.
-std::map<int, int> stepsFor;
-
-std::string directoryFor(int dots, const char* kind) {
-    return root + "Linkolo/puzzles/bn" + kind + "/bn" + kind + std::to_string(dots) + "/";
+void* pugiAllocate(std::size_t size) {
+    return counted(size);
+}
+void pugiDeallocate(void* p) {
+    uncounted(p);
 }
 
-std::string readWhole(const std::string& path) {
-    return engine::FileUtils::getInstance().getStringFromFile(path);
+const int kSizes[] = {300, 3000, 10000, 50000};
+const int kHistories[] = {0, 1000, 20000};
+// The history the move benchmarks open with.
+constexpr int kMoveHistory = 1000;
+
+std::string root;
+std::map<int, puzzle_fixtures::Puzzle> puzzles;
+
+std::string directoryFor(int dots, int moves) {
+    return root + "Linkolo/puzzles/bn/bn" + std::to_string(dots) + "h" + std::to_string(moves) + "/";
 }
 
 void writeWhole(const std::string& path, const std::string& text) {
     engine::FileUtils::getInstance().writeFileAtomically(path, text);
 }
 
-// A definition of `dots` dots in paths of 50, spread over a 1000 x 1000 picture.
-std::string makeDefinition(int dots) {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<puzzle>\n\t<header>\n\t\t<serialNumber>BENCH-" +
-        std::to_string(dots) +
-        "</serialNumber>\n\t\t<formatVersion major=\"1\" minor=\"0\"/>\n\t\t<code family=\"linkolo\" variant=\"1\" "
-        "model=\"pic\"/>\n\t</header>\n\t<data>\n\t\t<dimensions width=\"1000\" height=\"1000\"/>\n\t\t<palette "
-        "size=\"1\"><color id=\"0\" rgb=\"336699\"/></palette>\n\t\t<source>\n";
-    for (int first = 1; first <= dots; first += kPathLength) {
-        xml += "\t\t\t<path totalPoints=\"" + std::to_string(kPathLength) + "\">\n";
-        for (int id = first; id < first + kPathLength; ++id) {
-            xml += "\t\t\t\t<dot id=\"" + std::to_string(id) + "\" color=\"0\" x=\"" + std::to_string(id * 37 % 1000) +
-                   "\" y=\"" + std::to_string(id * 91 % 1000) + "\" angle=\"0.7\" radius=\"6\"/>\n";
-        }
-        xml += "\t\t\t</path>\n";
-    }
-    return xml + "\t\t</source>\n\t</data>\n</puzzle>\n";
+BrGenPuzzle* openPuzzle(const std::string& directory) {
+    return BrGenPuzzle::loadPuzzle(BrGenPuzzleParams::create(
+        engine::String::create("bench"), engine::String::create(directory + "caf.xml"),
+        engine::String::create(directory + "save.xml"), engine::String::create("bench"), 1, 0));
 }
 
 BrLnkModelBoard* open(const std::string& directory) {
-    BrGenPuzzle* puzzle = BrGenPuzzle::loadPuzzle(BrGenPuzzleParams::create(
-        engine::String::create("bench"), engine::String::create(directory + "caf.xml"),
-        engine::String::create(directory + "save.xml"), engine::String::create("bench"), 1, 0));
-    return static_cast<BrLnkModelBoard*>(puzzle->getBoard());
-}
-
-void close() {
-    engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_PUZZLE_CLOSING);
+    return static_cast<BrLnkModelBoard*>(openPuzzle(directory)->getBoard());
 }
 
 void drain() {
     engine::AutoreleasePool::getInstance().drain();
 }
 
-// Every line but the last, as the board view draws them: a press on the
-// first dot of each path, then one group per join. Returns the undo steps made.
-int playAllButOne(BrLnkModelBoard* board, int dots) {
-    int steps = 0;
-    BrLnkFormatDot* active = nullptr;
-    for (int first = 1; first <= dots; first += kPathLength) {
-        BrLnkFormatDot* start = board->getSourceDot(first);
-        board->activeDotChangedByPress(start, active);
-        active = start;
-        ++steps;
-        drain();
-        for (int id = first + 1; id < first + kPathLength; ++id) {
-            if (id == dots) return steps;  // the one line left undrawn
-            BrLnkFormatDot* next = board->getSourceDot(id);
-            board->startHistoryGroup();
-            board->addDotToDot(next, active);
-            board->activeDotChangedByPress(next, active);
-            board->endHistoryGroup();
-            active = next;
-            ++steps;
-            drain();  // the frame ends after each join
-        }
-    }
-    return steps;
+void closeWithoutWriting() {
+    BrGenPuzzle::releaseMainPuzzle();
+    drain();
 }
 
-int joinsFor(int dots) {
-    return dots - dots / kPathLength - 1;
+// Writes the fixture files again (a run may have rewritten them).
+void writeFixture(int dots, int moves) {
+    const puzzle_fixtures::Puzzle& puzzle = puzzles.at(dots);
+    const std::string directory = directoryFor(dots, moves);
+    std::filesystem::create_directories(directory);
+    writeWhole(directory + "caf.xml", puzzle_fixtures::definitionXml(puzzle));
+    writeWhole(directory + "save.xml", puzzle_fixtures::saveXml(puzzle));
+    if (moves > 0) {
+        writeWhole(directory + "queue.xml", puzzle_fixtures::historyXml(puzzle, moves));
+    } else {
+        std::remove((directory + "queue.xml").c_str());
+    }
 }
 
 void prepare() {
     root = (std::filesystem::temp_directory_path() / ("linkolo-bench-" + std::to_string(getpid()) + "/")).string();
     BrLnkPuzzleFactory::initSharedFactory();
     for (int dots : kSizes) {
-        for (const char* kind : {"open", "play", "session"}) {
-            std::filesystem::create_directories(directoryFor(dots, kind));
-            writeWhole(directoryFor(dots, kind) + "caf.xml", makeDefinition(dots));
-        }
-        // The opening fixture: a save with every line but one, and its history.
-        const std::string play = directoryFor(dots, "play");
-        stepsFor[dots] = playAllButOne(open(play), dots);
-        close();
-        for (const char* file : {"save.xml", "queue.xml"}) {
-            writeWhole(directoryFor(dots, "open") + file, readWhole(play + file));
-            std::remove((play + file).c_str());
-        }
-        BrGenPuzzle::releaseMainPuzzle();
-        drain();
+        puzzles.emplace(dots, puzzle_fixtures::makePuzzle(dots));
+        for (int moves : kHistories) writeFixture(dots, moves);
     }
 }
 
-void BM_OpenPuzzle(benchmark::State& state) {
-    const int dots = static_cast<int>(state.range(0));
-    const std::string directory = directoryFor(dots, "open");
-    BrLnkModelBoard* board = nullptr;
-    for (auto _ : state) {
-        board = open(directory);
-        benchmark::DoNotOptimize(board);
-        drain();
-        // Closing the previous puzzle is no part of opening this one.
-        state.PauseTiming();
-        BrGenPuzzle::releaseMainPuzzle();
-        drain();
-        state.ResumeTiming();
-    }
-    board = open(directory);
-    if (static_cast<int>(board->getLines()->count()) != joinsFor(dots)) state.SkipWithError("save not replayed");
-    state.counters["history"] = board->getHistory()->getLength();
-    BrGenPuzzle::releaseMainPuzzle();
-    drain();
-}
+// ---- Opening
 
 void BM_BareParse(benchmark::State& state) {
-    const std::string directory = directoryFor(static_cast<int>(state.range(0)), "open");
+    const std::string directory = directoryFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    // The files the open reads before the model is ready: the history is read
+    // when it is first needed, not here.
     for (auto _ : state) {
-        for (const char* file : {"caf.xml", "save.xml", "queue.xml"}) {
-            const std::string text = readWhole(directory + file);
+        for (const char* file : {"caf.xml", "save.xml"}) {
+            std::string text;
+            engine::FileUtils::getInstance().readFile(directory + file, text);
             pugi::xml_document document;
             benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
         }
     }
 }
 
-// One phase of a play session, timed alone; "ops" is its number of steps.
-// Joins start from an empty board; undo, redo and save start from the puzzle
-// reopened with its save and history, as a player finds it the next day.
-enum class Phase { kJoins, kUndo, kRedo, kSave };
-
-void runPhase(benchmark::State& state, Phase phase) {
+void BM_Open(benchmark::State& state) {
     const int dots = static_cast<int>(state.range(0));
-    const std::string fixture = directoryFor(dots, "open");
-    const std::string directory = directoryFor(dots, phase == Phase::kJoins ? "play" : "session");
-    int ops = 0;
+    const std::string directory = directoryFor(dots, static_cast<int>(state.range(1)));
     for (auto _ : state) {
-        state.PauseTiming();
-        for (const char* file : {"save.xml", "queue.xml"}) {
-            if (phase == Phase::kJoins) {
-                std::remove((directory + file).c_str());
-            } else {
-                writeWhole(directory + file, readWhole(fixture + file));
-            }
-        }
         BrLnkModelBoard* board = open(directory);
+        benchmark::DoNotOptimize(board);
         drain();
-        if (phase == Phase::kRedo || phase == Phase::kSave) {
-            while (board->hasUndo()) board->undo(false);
-            drain();
-        }
-        if (phase == Phase::kSave) {
-            while (board->hasRedo()) board->redo();
-            drain();
-        }
-        state.ResumeTiming();
-        switch (phase) {
-            case Phase::kJoins:
-                ops = playAllButOne(board, dots);
-                break;
-            case Phase::kUndo:
-                for (ops = 0; board->hasUndo(); ++ops) {
-                    board->undo(false);
-                    drain();
-                }
-                break;
-            case Phase::kRedo:
-                for (ops = 0; board->hasRedo(); ++ops) {
-                    board->redo();
-                    drain();
-                }
-                break;
-            case Phase::kSave:
-                // "save.xml" and "queue.xml" of every line but one, with every step.
-                close();
-                ops = 1;
-                break;
-        }
+        // Closing the previous puzzle is no part of opening this one.
         state.PauseTiming();
-        const bool stepsLost = (phase == Phase::kUndo || phase == Phase::kRedo) && ops != stepsFor[dots];
-        const bool linesLost = phase != Phase::kUndo && static_cast<int>(board->getLines()->count()) != joinsFor(dots);
-        if (stepsLost || linesLost) state.SkipWithError("the session lost steps or lines");
-        BrGenPuzzle::releaseMainPuzzle();
-        drain();
+        closeWithoutWriting();
         state.ResumeTiming();
     }
-    state.counters["ops"] = ops;
+    BrLnkModelBoard* board = open(directory);
+    if (static_cast<int>(board->getLines()->count()) != puzzles.at(dots).drawnLines()) {
+        state.SkipWithError("save not replayed");
+    }
+    closeWithoutWriting();
 }
 
-void BM_Joins(benchmark::State& state) {
-    runPhase(state, Phase::kJoins);
-}
-void BM_UndoAll(benchmark::State& state) {
-    runPhase(state, Phase::kUndo);
-}
-void BM_RedoAll(benchmark::State& state) {
-    runPhase(state, Phase::kRedo);
-}
-void BM_Save(benchmark::State& state) {
-    runPhase(state, Phase::kSave);
+// ---- Moves: each iteration times one move and undoes (or redoes) it untimed.
+
+using Clock = std::chrono::steady_clock;
+
+struct Session {
+    BrLnkModelBoard* board = nullptr;
+    const puzzle_fixtures::Puzzle* puzzle = nullptr;
+    BrLnkFormatDot* dot(int id) const { return board->getSourceDot(id); }
+    // The board view's join: one group with the line and the new active dot.
+    void join(int active, int next) const {
+        board->startHistoryGroup();
+        board->addDotToDot(dot(next), dot(active));
+        board->activeDotChangedByPress(dot(next), dot(active));
+        board->endHistoryGroup();
+        drain();  // the frame ends after each move
+    }
+    void undo() const {
+        board->undo(false);
+        drain();
+    }
+    void redo() const {
+        board->redo();
+        drain();
+    }
+};
+
+Session startSession(int dots) {
+    writeFixture(dots, kMoveHistory);
+    Session session;
+    session.puzzle = &puzzles.at(dots);
+    session.board = open(directoryFor(dots, kMoveHistory));
+    // A first undo and redo, as the player's first moves after opening.
+    session.undo();
+    session.redo();
+    return session;
 }
 
-// Three repetitions each; the ratios use the fastest, which is the least
-// disturbed by whatever else runs on the machine.
-void sizes(benchmark::internal::Benchmark* b) {
+template <class Timed, class Untimed>
+void timeMoves(benchmark::State& state, Timed timed, Untimed untimed) {
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        timed();
+        const auto end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        untimed();
+    }
+}
+
+void BM_JoinAtChainEnd(benchmark::State& state) {
+    Session s = startSession(static_cast<int>(state.range(0)));
+    const int end = s.puzzle->extendEnd;
+    timeMoves(
+        state, [&] { s.join(end, end + 1); }, [&] { s.undo(); });
+    if (s.board->getLines()->count() != static_cast<std::size_t>(s.puzzle->drawnLines())) state.SkipWithError("lost");
+    closeWithoutWriting();
+}
+
+void BM_JoinMerge(benchmark::State& state) {
+    Session s = startSession(static_cast<int>(state.range(0)));
+    const int low = s.puzzle->mergeLow;
+    timeMoves(
+        state, [&] { s.join(low, low + 1); }, [&] { s.undo(); });
+    closeWithoutWriting();
+}
+
+void BM_UndoSplit(benchmark::State& state) {
+    Session s = startSession(static_cast<int>(state.range(0)));
+    const int low = s.puzzle->mergeLow;
+    s.join(low, low + 1);
+    timeMoves(
+        state, [&] { s.undo(); }, [&] { s.redo(); });
+    closeWithoutWriting();
+}
+
+void BM_RedoMerge(benchmark::State& state) {
+    Session s = startSession(static_cast<int>(state.range(0)));
+    const int low = s.puzzle->mergeLow;
+    s.join(low, low + 1);
+    s.undo();
+    timeMoves(
+        state, [&] { s.redo(); }, [&] { s.undo(); });
+    closeWithoutWriting();
+}
+
+void BM_TapMovesActiveDot(benchmark::State& state) {
+    Session s = startSession(static_cast<int>(state.range(0)));
+    const int tap = s.puzzle->tapDot;
+    timeMoves(
+        state,
+        [&] {
+            s.board->activeDotChangedByPress(s.dot(tap), s.dot(tap - 1));
+            drain();
+        },
+        [&] { s.undo(); });
+    closeWithoutWriting();
+}
+
+// Restart and solve: once over the whole picture; "ops" is the dot count.
+void BM_Restart(benchmark::State& state) {
+    Session s = startSession(static_cast<int>(state.range(0)));
+    timeMoves(
+        state,
+        [&] {
+            s.board->clear();
+            drain();
+        },
+        [&] {
+            closeWithoutWriting();
+            writeFixture(static_cast<int>(state.range(0)), kMoveHistory);
+            s.board = open(directoryFor(static_cast<int>(state.range(0)), kMoveHistory));
+        });
+    state.counters["ops"] = s.puzzle->dotsCount();
+    closeWithoutWriting();
+}
+
+void BM_Solve(benchmark::State& state) {
+    Session s = startSession(static_cast<int>(state.range(0)));
+    timeMoves(
+        state,
+        [&] {
+            s.board->solve();
+            drain();
+        },
+        [&] { s.board->clear(); });
+    state.counters["ops"] = s.puzzle->dotsCount();
+    closeWithoutWriting();
+}
+
+// Five repetitions each; the table uses the medians (the machine is shared
+// with other builds while measuring).
+constexpr int kRepetitions = 5;
+
+void openArgs(benchmark::internal::Benchmark* b) {
+    for (int dots : kSizes) {
+        for (int moves : kHistories) b->Args({dots, moves});
+    }
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+
+void moveArgs(benchmark::internal::Benchmark* b) {
     for (int dots : kSizes) b->Arg(dots);
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
-    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(BM_BareParse)->Apply(sizes);
-BENCHMARK(BM_OpenPuzzle)->Apply(sizes);
-BENCHMARK(BM_Joins)->Apply(sizes);
-BENCHMARK(BM_UndoAll)->Apply(sizes);
-BENCHMARK(BM_RedoAll)->Apply(sizes);
-BENCHMARK(BM_Save)->Apply(sizes);
+BENCHMARK(BM_BareParse)->Apply(openArgs);
+BENCHMARK(BM_Open)->Apply(openArgs);
+BENCHMARK(BM_JoinAtChainEnd)->Apply(moveArgs);
+BENCHMARK(BM_JoinMerge)->Apply(moveArgs);
+BENCHMARK(BM_UndoSplit)->Apply(moveArgs);
+BENCHMARK(BM_RedoMerge)->Apply(moveArgs);
+BENCHMARK(BM_TapMovesActiveDot)->Apply(moveArgs);
+BENCHMARK(BM_Restart)->Apply(moveArgs)->Iterations(5);
+BENCHMARK(BM_Solve)->Apply(moveArgs)->Iterations(5);
 
-// Keeps each run's time per iteration (ms) and its step count.
+// Keeps each benchmark's median time per iteration, in microseconds.
 class Collector : public benchmark::ConsoleReporter {
 public:
-    struct Result {
-        double ms = 0;
-        double ops = 0;
-    };
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "min") continue;
-            Result& result = results[run.run_name.function_name + "/" + run.run_name.args];
-            result.ms = run.GetAdjustedRealTime();
-            const auto ops = run.counters.find("ops");
-            result.ops = ops == run.counters.end() ? 1 : static_cast<double>(ops->second);
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            double us = run.GetAdjustedRealTime();
+            if (run.time_unit == benchmark::kMillisecond) us *= 1000.0;
+            if (run.time_unit == benchmark::kNanosecond) us /= 1000.0;
+            results[run.run_name.function_name + "/" + run.run_name.args] = us;
         }
     }
-    const Result* find(const std::string& name) const {
+    // Median microseconds, or a negative number when it did not run.
+    double find(const std::string& name) const {
         const auto it = results.find(name);
-        return it == results.end() ? nullptr : &it->second;
+        return it == results.end() ? -1.0 : it->second;
     }
-    std::map<std::string, Result> results;
+    std::map<std::string, double> results;
 };
 
-std::string nameOf(const char* benchmark, int dots) {
-    return std::string(benchmark) + "/" + std::to_string(dots);
+// Peak heap of an open against that of the parsed documents, in bytes.
+struct Peaks {
+    std::size_t open = 0;
+    std::size_t parsed = 0;
+};
+
+Peaks measurePeaks(int dots, int moves) {
+    const std::string directory = directoryFor(dots, moves);
+    writeFixture(dots, moves);
+    Peaks peaks;
+    drain();
+    counting = true;
+    heapNow = heapPeak = 0;
+    {
+        std::string caf, save;
+        engine::FileUtils::getInstance().readFile(directory + "caf.xml", caf);
+        engine::FileUtils::getInstance().readFile(directory + "save.xml", save);
+        pugi::xml_document a, b;
+        a.load_buffer(caf.data(), caf.size());
+        b.load_buffer(save.data(), save.size());
+        peaks.parsed = heapPeak;
+    }
+    heapNow = heapPeak = 0;
+    open(directory);
+    drain();
+    peaks.open = heapPeak;
+    counting = false;
+    closeWithoutWriting();
+    return peaks;
 }
 
-void printRatios(const Collector& collector) {
-    std::printf("\n== ratios\n");
-    for (int dots : kSizes) {
-        const Collector::Result* open = collector.find(nameOf("BM_OpenPuzzle", dots));
-        const Collector::Result* bare = collector.find(nameOf("BM_BareParse", dots));
-        if (open && bare && bare->ms > 0) {
-            std::printf("open/bare parse at %5d dots: %6.2f  (%.3f ms / %.3f ms)  target <= 3\n", dots,
-                        open->ms / bare->ms, open->ms, bare->ms);
+std::string machine() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line, model = "unknown CPU";
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            model = line.substr(line.find(':') + 2);
+            break;
         }
     }
-    for (const char* phase : {"BM_Joins", "BM_UndoAll", "BM_RedoAll"}) {
-        const Collector::Result* small = collector.find(nameOf(phase, 300));
-        if (!small || small->ops <= 0) continue;
-        const double smallEach = small->ms * 1000.0 / small->ops;
-        for (int dots : {3000, 10000}) {
-            const Collector::Result* big = collector.find(nameOf(phase, dots));
-            if (!big || big->ops <= 0) continue;
-            const double bigEach = big->ms * 1000.0 / big->ops;
-            std::printf("%-10s one step at %5d vs 300 dots: %5.2f  (%.2f us / %.2f us)%s\n", phase + 3, dots,
-                        bigEach / smallEach, bigEach, smallEach, dots == 3000 ? "  target <= 2" : "");
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    char text[256];
+    std::snprintf(text, sizeof text, "%s, %ld cores, load average %.1f %.1f %.1f", model.c_str(),
+                  sysconf(_SC_NPROCESSORS_ONLN), load[0], load[1], load[2]);
+    return text;
+}
+
+const char* verdict(double value, double target) {
+    return value >= 0 && value <= target ? "yes" : "NO";
+}
+
+void printTable(const Collector& c, const std::string& machineBefore) {
+    std::printf("\n== results (medians of %d repetitions)\n\n", kRepetitions);
+    std::printf("Machine: %s (before the runs); %s (after).\n\n", machineBefore.c_str(), machine().c_str());
+
+    std::printf("| Open | dots | history moves | open (ms) | bare parse (ms) | ratio | target | met |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---|\n");
+    for (int dots : kSizes) {
+        for (int moves : kHistories) {
+            const std::string args = std::to_string(dots) + "/" + std::to_string(moves);
+            const double open = c.find("BM_Open/" + args);
+            const double bare = c.find("BM_BareParse/" + args);
+            if (open < 0 || bare <= 0) continue;
+            const double ratio = open / bare;
+            std::printf("| open / bare parse | %d | %d | %.3f | %.3f | %.2f | <= 3 | %s |\n", dots, moves,
+                        open / 1000, bare / 1000, ratio, dots == 300 ? "-" : verdict(ratio, 3.0));
+        }
+    }
+
+    std::printf("\n| Peak heap | dots | history moves | open (MB) | parsed documents (MB) | ratio | target | met |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---|\n");
+    for (int dots : kSizes) {
+        for (int moves : {0, 20000}) {
+            const Peaks peaks = measurePeaks(dots, moves);
+            const double ratio = peaks.parsed ? static_cast<double>(peaks.open) / static_cast<double>(peaks.parsed) : 0;
+            std::printf("| open / parsed documents | %d | %d | %.2f | %.2f | %.2f | <= 2 | %s |\n", dots, moves,
+                        peaks.open / 1048576.0, peaks.parsed / 1048576.0, ratio, verdict(ratio, 2.0));
+        }
+    }
+
+    std::printf("\n| Move | dots | one move (us) | at 300 dots (us) | ratio | target | met |\n");
+    std::printf("|---|---:|---:|---:|---:|---|---|\n");
+    const char* moves[] = {"BM_JoinAtChainEnd", "BM_JoinMerge", "BM_UndoSplit", "BM_RedoMerge",
+                           "BM_TapMovesActiveDot"};
+    for (const char* move : moves) {
+        const double small = c.find(std::string(move) + "/300");
+        for (int dots : {3000, 10000, 50000}) {
+            const double big = c.find(std::string(move) + "/" + std::to_string(dots));
+            if (big < 0 || small <= 0) continue;
+            const double ratio = big / small;
+            if (dots == 50000) {
+                std::printf("| %s | %d | %.2f | %.2f | %.2f | <= 20 us | %s |\n", move + 3, dots, big, small, ratio,
+                            verdict(big, 20.0));
+            } else {
+                std::printf("| %s | %d | %.2f | %.2f | %.2f | <= 2x | %s |\n", move + 3, dots, big, small, ratio,
+                            verdict(ratio, 2.0));
+            }
+        }
+    }
+
+    std::printf("\n| Whole picture | dots | once (us) | per dot (ns) | per dot vs 300 dots | target |\n");
+    std::printf("|---|---:|---:|---:|---:|---|\n");
+    for (const char* op : {"BM_Restart", "BM_Solve"}) {
+        const double small = c.find(std::string(op) + "/300");
+        for (int dots : kSizes) {
+            const double us = c.find(std::string(op) + "/" + std::to_string(dots));
+            if (us < 0 || small <= 0) continue;
+            const int count = puzzles.at(dots).dotsCount();
+            const double perDot = us * 1000.0 / count;
+            const double smallPerDot = small * 1000.0 / puzzles.at(300).dotsCount();
+            std::printf("| %s | %d | %.1f | %.1f | %.2f | linear |\n", op + 3, dots, us, perDot, perDot / smallPerDot);
         }
     }
 }
@@ -312,12 +478,14 @@ void printRatios(const Collector& collector) {
 
 int main(int argc, char** argv) {
     engine::setLogToStderr(false);
+    pugi::set_memory_management_functions(pugiAllocate, pugiDeallocate);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    const std::string machineBefore = machine();
     prepare();
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    printRatios(collector);
+    printTable(collector, machineBefore);
     BrGenPuzzleFactory::setSharedFactory(nullptr);
     std::filesystem::remove_all(root);
     benchmark::Shutdown();
