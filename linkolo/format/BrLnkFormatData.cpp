@@ -1,11 +1,78 @@
 // Reading code of the dot definition's data element, its paths and their dots.
 #include "linkolo/format/BrLnkFormatData.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "generic/format/BrGenFormatError.h"
 
 namespace {
+
 const char* const kSource = "linkolo/format/BrLnkFormatData";
+
+// The dot's attributes in the order they are required.
+enum DotAttribute { kId, kColor, kX, kY, kAngle, kRadius, kDotAttributes };
+const char* const kDotAttributeNames[kDotAttributes] = {"id", "color", "x", "y", "angle", "radius"};
+
+int dotAttributeOf(const char* name) {
+    switch (name[0]) {
+        case 'i':
+            return name[1] == 'd' && name[2] == 0 ? kId : -1;
+        case 'c':
+            return std::strcmp(name, "color") == 0 ? kColor : -1;
+        case 'x':
+            return name[1] == 0 ? kX : -1;
+        case 'y':
+            return name[1] == 0 ? kY : -1;
+        case 'a':
+            return std::strcmp(name, "angle") == 0 ? kAngle : -1;
+        case 'r':
+            return std::strcmp(name, "radius") == 0 ? kRadius : -1;
+        default:
+            return -1;
+    }
 }
+
+// The attribute's integer conversion: plain decimals of up to nine digits
+// here, anything else (spaces, "+", hex, overflow) by the XML library.
+int intOf(pugi::xml_attribute attribute) {
+    const char* p = attribute.value();
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (*p >= '1' && *p <= '9') {
+        int value = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9' && digits < 9; ++p, ++digits) value = value * 10 + (*p - '0');
+        if (*p == 0) return negative ? -value : value;
+    } else if (*p == '0' && p[1] == 0) {
+        return 0;
+    }
+    return attribute.as_int();
+}
+
+// The attribute's real-number conversion (the C library's, to double, then
+// float): plain decimals such as -1.25 here with std::from_chars, which gives
+// the same double, anything else by the XML library.
+float floatOf(pugi::xml_attribute attribute) {
+    const char* begin = attribute.value();
+    const char* p = begin + (*begin == '-' ? 1 : 0);
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    bool plain = p > digits;
+    if (plain && *p == '.') {
+        const char* fraction = ++p;
+        while (*p >= '0' && *p <= '9') ++p;
+        plain = p > fraction;
+    }
+    if (plain && *p == 0) {
+        double value = 0.0;
+        const auto result = std::from_chars(begin, p, value);
+        if (result.ec == std::errc() && result.ptr == p) return static_cast<float>(value);
+    }
+    return attribute.as_float();
+}
+
+}  // namespace
 
 // ---- BrLnkFormatData
 
@@ -31,9 +98,11 @@ bool BrLnkFormatData::fromXML(pugi::xml_node node, engine::String** error) {
     }
     paths_->removeAllObjects();
     for (pugi::xml_node item = source.child("path"); item; item = item.next_sibling("path")) {
-        auto* path = engine::autoreleased(new BrLnkFormatPath());
-        if (!path->fromXML(item, error)) return false;
-        paths_->addObject(path);
+        auto* path = new BrLnkFormatPath();
+        const bool read = path->fromXML(item, error);
+        if (read) paths_->addObject(path);
+        path->release();
+        if (!read) return false;
     }
     return BrGenFormatData::fromXML(node, error);
 }
@@ -43,17 +112,49 @@ bool BrLnkFormatData::fromXML(pugi::xml_node node, engine::String** error) {
 BrLnkFormatPath::BrLnkFormatPath() : dots_(new engine::Array()) {}
 
 BrLnkFormatPath::~BrLnkFormatPath() {
+    releaseTyped();
     engine::releaseAndClear(dots_);
+}
+
+void BrLnkFormatPath::releaseTyped() const {
+    for (BrLnkFormatDot* dot : typed_) dot->release();
+    typed_.clear();
+}
+
+const std::vector<BrLnkFormatDot*>& BrLnkFormatPath::getTypedDots() const {
+    // The same objects in the same places as the array: all dots (the typed
+    // list holds references, so no object can have taken another's place).
+    const std::vector<engine::Ref*>& items = dots_->data();
+    bool same = items.size() == typed_.size();
+    for (std::size_t i = 0; same && i < items.size(); ++i) same = items[i] == typed_[i];
+    if (!same) {
+        releaseTyped();
+        typed_.reserve(items.size());
+        for (engine::Ref* item : items) {
+            if (auto* dot = dynamic_cast<BrLnkFormatDot*>(item)) {
+                dot->retain();
+                typed_.push_back(dot);
+            }
+        }
+    }
+    return typed_;
 }
 
 bool BrLnkFormatPath::fromXML(pugi::xml_node node, engine::String** error) {
     const pugi::xml_attribute totalPoints = node.attribute("totalPoints");
     if (totalPoints) totalPoints_ = totalPoints.as_int();
     dots_->removeAllObjects();
+    releaseTyped();
     for (pugi::xml_node item = node.child("dot"); item; item = item.next_sibling("dot")) {
-        auto* dot = engine::autoreleased(new BrLnkFormatDot());
-        if (!dot->fromXML(item, error)) return false;
-        dots_->addObject(dot);
+        auto* dot = new BrLnkFormatDot();
+        const bool read = dot->fromXML(item, error);
+        if (read) {
+            dots_->addObject(dot);
+            typed_.push_back(dot);  // takes the reference made by new
+        } else {
+            dot->release();
+            return false;
+        }
     }
     return true;
 }
@@ -61,31 +162,26 @@ bool BrLnkFormatPath::fromXML(pugi::xml_node node, engine::String** error) {
 // ---- BrLnkFormatDot
 
 bool BrLnkFormatDot::fromXML(pugi::xml_node node, engine::String** error) {
-    struct IntItem {
-        const char* name;
-        int* field;
-    };
-    const IntItem ints[] = {{"id", &dotId_}, {"color", &colorId_}, {"x", &x_}, {"y", &y_}};
-    for (const IntItem& item : ints) {
-        const pugi::xml_attribute attribute = node.attribute(item.name);
-        if (!attribute) {
-            BrGenFormatError::setMissing(error, kSource, item.name);
-            return false;
-        }
-        *item.field = attribute.as_int();
+    // One pass over the attributes; the first of each name counts, as with a
+    // look-up by name.
+    pugi::xml_attribute found[kDotAttributes];
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const int which = dotAttributeOf(attribute.name());
+        if (which >= 0 && !found[which]) found[which] = attribute;
     }
-    struct FloatItem {
-        const char* name;
-        float* field;
-    };
-    const FloatItem floats[] = {{"angle", &angle_}, {"radius", &radius_}};
-    for (const FloatItem& item : floats) {
-        const pugi::xml_attribute attribute = node.attribute(item.name);
-        if (!attribute) {
-            BrGenFormatError::setMissing(error, kSource, item.name);
+    // Stored in order up to the first missing one.
+    int* const ints[] = {&dotId_, &colorId_, &x_, &y_};
+    float* const floats[] = {&angle_, &radius_};
+    for (int which = 0; which < kDotAttributes; ++which) {
+        if (!found[which]) {
+            BrGenFormatError::setMissing(error, kSource, kDotAttributeNames[which]);
             return false;
         }
-        *item.field = attribute.as_float();
+        if (which < kAngle) {
+            *ints[which] = intOf(found[which]);
+        } else {
+            *floats[which - kAngle] = floatOf(found[which]);
+        }
     }
     return true;
 }
