@@ -1,4 +1,4 @@
-// The dot model on pictures of real shape (tests/support/PuzzleFixtures.h):
+// The dot model on pictures of real shape (support/PuzzleFixtures.h):
 // 300, 3,000, 10,000 and 50,000 dots in paths of 20 to 400, a save with about
 // half the lines drawn in many chains, histories of 0, 1,000 and 20,000 moves.
 //
@@ -36,7 +36,8 @@
 #include "generic/model/BrGenModelHistory.h"
 #include "linkolo/app/BrLnkPuzzleFactory.h"
 #include "linkolo/model/BrLnkModelBoard.h"
-#include "tests/support/PuzzleFixtures.h"
+#include "support/PuzzleFixtures.h"
+#include "support/PuzzleSession.h"
 
 // ---- Heap accounting: every operator new and every pugixml allocation.
 
@@ -96,7 +97,7 @@ const int kHistories[] = {0, 1000, 20000};
 constexpr int kMoveHistory = 1000;
 
 std::string root;
-std::map<int, puzzle_fixtures::Puzzle> puzzles;
+std::map<int, support::Puzzle> puzzles;
 
 std::string directoryFor(int dots, int moves) {
     return root + "Linkolo/puzzles/bn/bn" + std::to_string(dots) + "h" + std::to_string(moves) + "/";
@@ -127,13 +128,13 @@ void closeWithoutWriting() {
 
 // Writes the fixture files again (a run may have rewritten them).
 void writeFixture(int dots, int moves) {
-    const puzzle_fixtures::Puzzle& puzzle = puzzles.at(dots);
+    const support::Puzzle& puzzle = puzzles.at(dots);
     const std::string directory = directoryFor(dots, moves);
     std::filesystem::create_directories(directory);
-    writeWhole(directory + "caf.xml", puzzle_fixtures::definitionXml(puzzle));
-    writeWhole(directory + "save.xml", puzzle_fixtures::saveXml(puzzle));
+    writeWhole(directory + "caf.xml", support::definitionXml(puzzle));
+    writeWhole(directory + "save.xml", support::saveXml(puzzle));
     if (moves > 0) {
-        writeWhole(directory + "queue.xml", puzzle_fixtures::historyXml(puzzle, moves));
+        writeWhole(directory + "queue.xml", support::historyXml(puzzle, moves));
     } else {
         std::remove((directory + "queue.xml").c_str());
     }
@@ -143,7 +144,7 @@ void prepare() {
     root = (std::filesystem::temp_directory_path() / ("linkolo-bench-" + std::to_string(getpid()) + "/")).string();
     BrLnkPuzzleFactory::initSharedFactory();
     for (int dots : kSizes) {
-        puzzles.emplace(dots, puzzle_fixtures::makePuzzle(dots));
+        puzzles.emplace(dots, support::makePuzzle(dots));
         for (int moves : kHistories) writeFixture(dots, moves);
     }
 }
@@ -189,14 +190,11 @@ using Clock = std::chrono::steady_clock;
 
 struct Session {
     BrLnkModelBoard* board = nullptr;
-    const puzzle_fixtures::Puzzle* puzzle = nullptr;
+    const support::Puzzle* puzzle = nullptr;
     BrLnkFormatDot* dot(int id) const { return board->getSourceDot(id); }
     // The board view's join: one group with the line and the new active dot.
     void join(int active, int next) const {
-        board->startHistoryGroup();
-        board->addDotToDot(dot(next), dot(active));
-        board->activeDotChangedByPress(dot(next), dot(active));
-        board->endHistoryGroup();
+        support::joinDots(board, dot(active), dot(next));
         drain();  // the frame ends after each move
     }
     void undo() const {

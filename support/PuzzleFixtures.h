@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace puzzle_fixtures {
+namespace support {
 
 // Small deterministic generator (the same puzzle on every machine).
 class Random {
@@ -252,4 +252,4 @@ inline std::string historyXml(const Puzzle& puzzle, int moves) {
            "</history>\n";
 }
 
-}  // namespace puzzle_fixtures
+}  // namespace support
