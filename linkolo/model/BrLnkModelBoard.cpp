@@ -28,24 +28,14 @@ engine::Integer* boxed(int value) {
     return engine::Integer::create(value);
 }
 
-int intAt(const engine::Array* array, std::size_t index) {
-    auto* value = dynamic_cast<engine::Integer*>(array->objectAtIndex(index));
-    return value ? value->getValue() : INT_MIN;
-}
-
 bool inIntRange(std::int64_t value) {
     return value >= INT_MIN && value <= INT_MAX;
 }
 
-// The dots of a path that really are dots, in order.
-std::vector<BrLnkFormatDot*> dotsOf(const BrLnkFormatPath* path) {
-    std::vector<BrLnkFormatDot*> dots;
-    if (!path || !path->getDots()) return dots;
-    dots.reserve(path->getDots()->count());
-    for (engine::Ref* element : *path->getDots()) {
-        if (auto* dot = dynamic_cast<BrLnkFormatDot*>(element)) dots.push_back(dot);
-    }
-    return dots;
+const std::vector<BrLnkFormatDot*>& dotsOf(const engine::Ref* element) {
+    static const std::vector<BrLnkFormatDot*> none;
+    const auto* path = dynamic_cast<const BrLnkFormatPath*>(element);
+    return path ? path->getTypedDots() : none;
 }
 
 }  // namespace
@@ -56,8 +46,9 @@ BrLnkModelBoard::~BrLnkModelBoard() {
     engine::releaseAndClear(lines_);
     engine::releaseAndClear(source_);
     engine::releaseAndClear(sourceDots_);
-    engine::releaseAndClear(chains_);
+    engine::releaseAndClear(chainsView_);
     engine::releaseAndClear(solutionLines_);
+    releaseHeldDots();
 }
 
 BrLnkModelBoard* BrLnkModelBoard::create() {
@@ -75,6 +66,11 @@ std::uint64_t BrLnkModelBoard::pathKey(int pathIndex, int dotId) {
            static_cast<std::uint32_t>(dotId);
 }
 
+bool BrLnkModelBoard::isStep(int a, int b) {
+    const std::int64_t step = static_cast<std::int64_t>(a) - b;
+    return step == 1 || step == -1;
+}
+
 // State tests.
 
 bool BrLnkModelBoard::getIsSolved() const {
@@ -83,11 +79,7 @@ bool BrLnkModelBoard::getIsSolved() const {
 }
 
 bool BrLnkModelBoard::getIsFilled() const {
-    std::int64_t total = 0;
-    if (chains_) {
-        for (engine::Ref* chain : *chains_) total += static_cast<engine::Array*>(chain)->count();
-    }
-    return total == dotsCount_;
+    return chains_.totalLength() == dotsCount_;
 }
 
 bool BrLnkModelBoard::getIsEmpty() const {
@@ -106,12 +98,10 @@ bool BrLnkModelBoard::init(BrGenFormatData* data, BrGenFormatSave* save) {
     if (!BrGenModelBoard::init(data, save)) return false;
     engine::releaseAndClear(lines_);
     lines_ = new engine::Array();
-    engine::releaseAndClear(chains_);
-    chains_ = new engine::Array();
     engine::releaseAndClear(solutionLines_);
     solutionLines_ = new engine::Array();
     engine::releaseAndClear(sourceDots_);
-    sourceDots_ = new engine::IntDictionary();
+    sourceDotsStale_ = true;
     emptyLinesAndChains();
 
     multiLinePuzzle_ = false;
@@ -126,6 +116,11 @@ bool BrLnkModelBoard::init(BrGenFormatData* data, BrGenFormatSave* save) {
     return true;
 }
 
+void BrLnkModelBoard::releaseHeldDots() {
+    for (BrLnkFormatDot* dot : heldDots_) dot->release();
+    heldDots_.clear();
+}
+
 void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
     const BrGenFormatDimensions* dimensions = data ? data->getDimensions() : nullptr;
     const int width = dimensions ? dimensions->getWidth() : 0;
@@ -138,41 +133,42 @@ void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
     boardSize_ = engine::Size(static_cast<float>(std::max(width, 0)), static_cast<float>(std::max(height, 0)));
     setSource(data);
 
-    if (!sourceDots_) sourceDots_ = new engine::IntDictionary();
-    sourceDots_->removeAllObjects();
+    // Every dot of every path, in order; the dictionary of getSourceDots is
+    // made from them only when someone asks for it.
+    releaseHeldDots();
     std::int64_t totalPoints = 0;
     if (data && data->getPaths()) {
+        std::size_t count = 0;
+        for (engine::Ref* element : *data->getPaths()) count += dotsOf(element).size();
+        heldDots_.reserve(count);
         for (engine::Ref* element : *data->getPaths()) {
             auto* path = dynamic_cast<BrLnkFormatPath*>(element);
             if (!path) continue;
             totalPoints += path->getTotalPoints();
-            for (BrLnkFormatDot* dot : dotsOf(path)) sourceDots_->setObject(dot, dot->getDotId());
+            for (BrLnkFormatDot* dot : path->getTypedDots()) {
+                dot->retain();
+                heldDots_.push_back(dot);
+            }
         }
     }
-    setSourceDots(sourceDots_);
+    const std::size_t dotsRead = indexSourceDots();
     // The view sizes arrays from this count: a "totalPoints" sum that does not
     // match the dots read (or overflows) gives way to the dots themselves.
-    const auto dotsRead = static_cast<std::int64_t>(sourceDots_->count());
-    if (totalPoints != dotsRead) {
+    if (totalPoints != static_cast<std::int64_t>(dotsRead)) {
         if (data) {
             engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
                              "BrLnkModelBoard::initCells -> totalPoints add up to %lld for %lld dots, using the dots",
                              static_cast<long long>(totalPoints), static_cast<long long>(dotsRead));
         }
-        totalPoints = dotsRead;
+        totalPoints = static_cast<std::int64_t>(dotsRead);
     }
     dotsCount_ = static_cast<int>(std::min<std::int64_t>(totalPoints, INT_MAX));
-
-    lineIndex_.reserve(sourceDots_->count());
-    chainIndex_.reset(sourceDots_->count() ? sourceDots_->begin()->first : 0,
-                      sourceDots_->count() ? std::prev(sourceDots_->end())->first : 0, sourceDots_->count());
 
     // The solution first, so the saved lines can be checked against it.
     buildSolutionLines(data);
     // Lines already drawn (initCells called again) are indexed anew against
     // the new solution and dot range.
     rebuildLineIndex();
-    rebuildChainIndex();
 
     if (save && save->getSolved()) {
         addAllDotsFromSource();
@@ -180,11 +176,11 @@ void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
         int skipped = 0;
         for (engine::Ref* element : *save->getSolution()->getPaths()) {
             auto* path = dynamic_cast<BrLnkFormatSavePath*>(element);
-            const engine::Array* ids = path ? path->getDots() : nullptr;
-            if (!ids || ids->count() < 2) continue;
-            for (std::size_t i = 0; i + 1 < ids->count(); ++i) {
-                const int next = intAt(ids, i + 1);
-                const int previous = intAt(ids, i);
+            if (!path) continue;
+            const std::vector<int>& ids = path->getDotIds();
+            for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+                const int next = ids[i + 1];
+                const int previous = ids[i];
                 BrLnkFormatDot* a = getSourceDot(next);
                 BrLnkFormatDot* b = getSourceDot(previous);
                 if (!a || !b) continue;
@@ -205,25 +201,59 @@ void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
     }
 }
 
+std::size_t BrLnkModelBoard::indexSourceDots() {
+    maxDotId_ = 0;
+    sourceDotsStale_ = true;
+    if (heldDots_.empty()) {
+        dotIndex_.reset(0, 0, 0);
+        solutionByLow_.reset(0, 0, 0);
+        drawnByLow_.reset(0, 0, 0);
+        return 0;
+    }
+    int lowest = INT_MAX;
+    int highest = INT_MIN;
+    for (const BrLnkFormatDot* dot : heldDots_) {
+        lowest = std::min(lowest, dot->getDotId());
+        highest = std::max(highest, dot->getDotId());
+    }
+    maxDotId_ = std::max(0, highest);
+    dotIndex_.reset(lowest, highest, heldDots_.size());
+    solutionByLow_.reset(lowest, highest, heldDots_.size());
+    drawnByLow_.reset(lowest, highest, heldDots_.size());
+    std::size_t distinct = 0;
+    // A later dot with the same id replaces an earlier one.
+    for (BrLnkFormatDot* dot : heldDots_) {
+        if (!dotIndex_.get(dot->getDotId())) ++distinct;
+        dotIndex_.set(dot->getDotId(), dot);
+    }
+    return distinct;
+}
+
 void BrLnkModelBoard::buildSolutionLines(BrLnkFormatData* data) {
     maxLineSize_ = 0.0f;
     if (!solutionLines_) solutionLines_ = new engine::Array();
     solutionLines_->removeAllObjects();
-    solutionKeys_.clear();
+    solutionByLow_.clear();
+    solutionOther_.clear();
     solvableLines_ = 0;
     if (!data || !data->getPaths()) return;
-    if (sourceDots_) {
-        solutionKeys_.reserve(sourceDots_->count());
-        solutionLines_->reserve(sourceDots_->count());
-    }
+    solutionLines_->reserve(heldDots_.size());
     for (engine::Ref* element : *data->getPaths()) {
-        const std::vector<BrLnkFormatDot*> dots = dotsOf(dynamic_cast<BrLnkFormatPath*>(element));
+        const std::vector<BrLnkFormatDot*>& dots = dotsOf(element);
         float m = 0.0f;
         for (std::size_t i = 0; i + 1 < dots.size(); ++i) {
             BrLnkModelLine* line = lineFromDotToDot(dots[i + 1], dots[i]);
             solutionLines_->addObject(line);
-            const bool added = solutionKeys_.insert(lineKey(line->getDotId1_high(), line->getDotId2_low())).second;
-            if (added && line->getDotId1_high() != line->getDotId2_low()) ++solvableLines_;
+            const int high = line->getDotId1_high();
+            const int low = line->getDotId2_low();
+            if (!solutionLine(high, low)) {
+                if (isStep(high, low)) {
+                    solutionByLow_.set(low, line);
+                } else {
+                    solutionOther_.emplace(lineKey(high, low), line);
+                }
+                if (high != low) ++solvableLines_;
+            }
             m = std::max(m, std::fabs(line->getX1() - line->getX2()));
             m = std::max(m, std::fabs(line->getY1() - line->getY2()));
         }
@@ -241,15 +271,21 @@ void BrLnkModelBoard::update(BrGenFormatSave* save) {
         solution->release();
     }
     engine::Array* paths = engine::Array::create();
-    if (chains_) {
-        paths->reserve(chains_->count());
-        for (engine::Ref* chain : *chains_) {
-            auto* path = new BrLnkFormatSavePath();
-            // A copy: the chain goes on changing after the save is built.
-            path->setDots(engine::Array::createWithArray(static_cast<engine::Array*>(chain)));
-            paths->addObject(path);
-            path->release();
-        }
+    paths->reserve(chains_.count());
+    auto addPath = [paths](std::vector<int> ids) {
+        auto* path = new BrLnkFormatSavePath();
+        path->setDotIds(std::move(ids));
+        paths->addObject(path);
+        path->release();
+    };
+    const bool intervals = chains_.forEachInterval([&addPath](int first, int last) {
+        std::vector<int> ids;
+        ids.reserve(static_cast<std::size_t>(static_cast<std::int64_t>(last) - first + 1));
+        for (std::int64_t id = first; id <= last; ++id) ids.push_back(static_cast<int>(id));
+        addPath(std::move(ids));
+    });
+    if (!intervals) {
+        for (std::vector<int>& chain : chains_.toVectors()) addPath(std::move(chain));
     }
     lnkSave->getSolution()->setPaths(paths);
 }
@@ -266,33 +302,60 @@ void BrLnkModelBoard::setSource(BrLnkFormatData* source) {
     rebuildPathIndex();
 }
 
+engine::IntDictionary* BrLnkModelBoard::getSourceDots() const {
+    if (sourceDotsStale_) {
+        if (!sourceDots_) sourceDots_ = new engine::IntDictionary();
+        sourceDots_->removeAllObjects();
+        for (BrLnkFormatDot* dot : heldDots_) sourceDots_->setObject(dot, dot->getDotId());
+        sourceDotsStale_ = false;
+    }
+    return sourceDots_;
+}
+
 void BrLnkModelBoard::setSourceDots(engine::IntDictionary* dots) {
+    if (dots == sourceDots_ && !sourceDotsStale_) return;
     engine::assignRetained(sourceDots_, dots);
-    maxDotId_ = 0;
-    if (!sourceDots_ || sourceDots_->count() == 0) {
-        dotIndex_.reset(0, 0, 0);
-        return;
+    releaseHeldDots();
+    if (sourceDots_) {
+        heldDots_.reserve(sourceDots_->count());
+        for (const auto& entry : *sourceDots_) {
+            auto* dot = dynamic_cast<BrLnkFormatDot*>(entry.second);
+            if (!dot) continue;
+            dot->retain();
+            heldDots_.push_back(dot);
+        }
     }
-    const int lowest = sourceDots_->begin()->first;
-    const int highest = std::prev(sourceDots_->end())->first;
-    maxDotId_ = std::max(0, highest);
-    dotIndex_.reset(lowest, highest, sourceDots_->count());
-    for (const auto& entry : *sourceDots_) {
-        if (auto* dot = dynamic_cast<BrLnkFormatDot*>(entry.second)) dotIndex_.set(entry.first, dot);
-    }
+    indexSourceDots();
+    // The dictionary given is the one handed out, as it stands.
+    sourceDotsStale_ = false;
+    buildSolutionIndex();
+    rebuildLineIndex();
 }
 
 BrLnkFormatDot* BrLnkModelBoard::getSourceDot(int dotId) const {
     return dotIndex_.get(dotId);
 }
 
+BrLnkModelLine* BrLnkModelBoard::solutionLine(int high, int low) const {
+    if (isStep(high, low)) return solutionByLow_.get(std::min(high, low));
+    if (solutionOther_.empty()) return nullptr;
+    const auto it = solutionOther_.find(lineKey(high, low));
+    return it == solutionOther_.end() ? nullptr : it->second;
+}
+
+BrLnkModelLine* BrLnkModelBoard::drawnLine(int high, int low) const {
+    if (isStep(high, low)) return drawnByLow_.get(std::min(high, low));
+    if (drawnOther_.empty()) return nullptr;
+    const auto it = drawnOther_.find(lineKey(high, low));
+    return it == drawnOther_.end() ? nullptr : it->second;
+}
+
 bool BrLnkModelBoard::isSolutionLine(int dotIdA, int dotIdB) const {
-    return dotIdA != dotIdB && solutionKeys_.count(lineKey(dotIdA, dotIdB)) != 0;
+    return dotIdA != dotIdB && solutionLine(dotIdA, dotIdB) != nullptr;
 }
 
 bool BrLnkModelBoard::isDrawableLine(int dotIdA, int dotIdB) const {
-    const std::int64_t step = static_cast<std::int64_t>(dotIdA) - dotIdB;
-    return (step == 1 || step == -1) && isSolutionLine(dotIdA, dotIdB);
+    return isStep(dotIdA, dotIdB) && isSolutionLine(dotIdA, dotIdB);
 }
 
 void BrLnkModelBoard::rebuildPathIndex() {
@@ -307,7 +370,7 @@ void BrLnkModelBoard::rebuildPathIndex() {
     int lowest = INT_MAX;
     int highest = INT_MIN;
     for (engine::Ref* element : *paths) {
-        for (BrLnkFormatDot* dot : dotsOf(dynamic_cast<BrLnkFormatPath*>(element))) {
+        for (const BrLnkFormatDot* dot : dotsOf(element)) {
             ++dots;
             lowest = std::min(lowest, dot->getDotId());
             highest = std::max(highest, dot->getDotId());
@@ -316,12 +379,12 @@ void BrLnkModelBoard::rebuildPathIndex() {
     firstPathOfDot_.reset(lowest, highest, dots);
     pathEnds_.reserve(2 * paths->count());
     for (std::size_t k = 0; k < paths->count(); ++k) {
-        const std::vector<BrLnkFormatDot*> dots = dotsOf(dynamic_cast<BrLnkFormatPath*>(paths->objectAtIndex(k)));
+        const std::vector<BrLnkFormatDot*>& dots = dotsOf(paths->objectAtIndex(k));
         if (dots.empty()) continue;
         pathEnds_.insert(dots.front()->getDotId());
         pathEnds_.insert(dots.back()->getDotId());
         const int place = static_cast<int>(k) + 1;
-        for (BrLnkFormatDot* dot : dots) {
+        for (const BrLnkFormatDot* dot : dots) {
             const int first = firstPathOfDot_.get(dot->getDotId());
             if (first == 0) {
                 firstPathOfDot_.set(dot->getDotId(), place);
@@ -332,113 +395,102 @@ void BrLnkModelBoard::rebuildPathIndex() {
     }
 }
 
-void BrLnkModelBoard::rebuildLineIndex() {
-    lineIndex_.clear();
+void BrLnkModelBoard::buildSolutionIndex() {
+    solutionByLow_.clear();
+    solutionOther_.clear();
+    solvableLines_ = 0;
+    if (!solutionLines_) return;
+    for (engine::Ref* element : *solutionLines_) {
+        auto* line = dynamic_cast<BrLnkModelLine*>(element);
+        if (!line) continue;
+        const int high = line->getDotId1_high();
+        const int low = line->getDotId2_low();
+        if (solutionLine(high, low)) continue;
+        if (isStep(high, low)) {
+            solutionByLow_.set(std::min(high, low), line);
+        } else {
+            solutionOther_.emplace(lineKey(high, low), line);
+        }
+        if (high != low) ++solvableLines_;
+    }
+}
+
+void BrLnkModelBoard::indexDrawnLine(BrLnkModelLine* line) {
+    const int high = line->getDotId1_high();
+    const int low = line->getDotId2_low();
+    if (isStep(high, low)) {
+        drawnByLow_.set(std::min(high, low), line);
+    } else {
+        drawnOther_.emplace(lineKey(high, low), line);
+    }
+    ++drawnIndexed_;
+    if (isSolutionLine(high, low)) ++drawnSolutionLines_;
+}
+
+void BrLnkModelBoard::unindexDrawnLine(const BrLnkModelLine* line) {
+    const int high = line->getDotId1_high();
+    const int low = line->getDotId2_low();
+    if (isStep(high, low)) {
+        drawnByLow_.erase(std::min(high, low));
+    } else {
+        drawnOther_.erase(lineKey(high, low));
+    }
+    --drawnIndexed_;
+    if (isSolutionLine(high, low)) --drawnSolutionLines_;
+}
+
+void BrLnkModelBoard::clearLineIndex() {
+    drawnByLow_.clear();
+    drawnOther_.clear();
+    drawnIndexed_ = 0;
     lineIndexExact_ = true;
     drawnSolutionLines_ = 0;
+}
+
+void BrLnkModelBoard::rebuildLineIndex() {
+    clearLineIndex();
     if (!lines_) return;
     for (engine::Ref* element : *lines_) {
         auto* line = dynamic_cast<BrLnkModelLine*>(element);
-        if (!line) {
+        if (!line || drawnLine(line->getDotId1_high(), line->getDotId2_low())) {
             lineIndexExact_ = false;
             continue;
         }
-        const int high = line->getDotId1_high();
-        const int low = line->getDotId2_low();
-        if (!lineIndex_.emplace(lineKey(high, low), line).second) {
-            lineIndexExact_ = false;
-            continue;
-        }
-        if (isSolutionLine(high, low)) ++drawnSolutionLines_;
+        indexDrawnLine(line);
     }
 }
 
 void BrLnkModelBoard::syncLineIndex() {
     // The array is handed out by getLines: one that gained or lost lines
     // behind the board's back is indexed again before the index is trusted.
-    if (lineIndexExact_ && lines_ && lineIndex_.size() != lines_->count()) rebuildLineIndex();
-}
-
-void BrLnkModelBoard::rebuildChainIndex() {
-    chainIndex_.clear();
-    chainIndexExact_ = true;
-    if (!chains_) return;
-    for (engine::Ref* element : *chains_) {
-        auto* chain = static_cast<engine::Array*>(element);
-        for (std::size_t i = 0; i < chain->count(); ++i) {
-            const int id = intAt(chain, i);
-            if (chainIndex_.get(id)) {
-                chainIndexExact_ = false;
-            } else {
-                chainIndex_.set(id, chain);
-            }
-        }
-    }
+    if (lineIndexExact_ && lines_ && drawnIndexed_ != lines_->count()) rebuildLineIndex();
 }
 
 void BrLnkModelBoard::emptyLinesAndChains() {
     if (lines_) lines_->removeAllObjects();
-    if (chains_) chains_->removeAllObjects();
-    lineIndex_.clear();
-    lineIndexExact_ = true;
-    drawnSolutionLines_ = 0;
-    chainIndex_.clear();
-    chainIndexExact_ = true;
+    chains_.clear();
+    clearLineIndex();
 }
 
-// Chains.
-
-engine::Array* BrLnkModelBoard::chainOf(int dotId, bool last) const {
-    if (!chains_) return nullptr;
-    if (chainIndexExact_) return chainIndex_.get(dotId);
-    engine::Array* found = nullptr;
-    for (engine::Ref* element : *chains_) {
-        auto* chain = static_cast<engine::Array*>(element);
-        if (doesArrayOfIntegersContainsInt(chain, dotId)) {
-            found = chain;
-            if (!last) break;
-        }
+const engine::Array* BrLnkModelBoard::getChains() const {
+    if (chainsView_ && chainsViewVersion_ == chains_.getVersion()) return chainsView_;
+    auto* view = new engine::Array();
+    for (const std::vector<int>& chain : chains_.toVectors()) {
+        auto* ids = new engine::Array();
+        ids->reserve(chain.size());
+        for (int id : chain) ids->addObject(boxed(id));
+        view->addObject(ids);
+        ids->release();
     }
-    return found;
-}
-
-bool BrLnkModelBoard::chainContains(const engine::Array* chain, std::int64_t dotId) const {
-    if (!chain || !inIntRange(dotId)) return false;
-    if (chainIndexExact_) return chainOf(static_cast<int>(dotId), false) == chain;
-    return doesArrayOfIntegersContainsInt(chain, static_cast<int>(dotId));
-}
-
-int BrLnkModelBoard::placeInChain(const engine::Array* chain, int dotId) const {
-    // Chains list consecutive ids, so the place is normally dotId - first.
-    if (chainIndexExact_ && !chain->empty()) {
-        const std::int64_t guess = static_cast<std::int64_t>(dotId) - intAt(chain, 0);
-        if (guess >= 0 && guess < static_cast<std::int64_t>(chain->count()) &&
-            intAt(chain, static_cast<std::size_t>(guess)) == dotId) {
-            return static_cast<int>(guess);
-        }
-    }
-    return indexOfItemInArrayOfIntegersContainsInt(chain, dotId);
-}
-
-void BrLnkModelBoard::indexChain(engine::Array* chain) {
-    for (std::size_t i = 0; i < chain->count(); ++i) chainIndex_.set(intAt(chain, i), chain);
-}
-
-void BrLnkModelBoard::unindexChain(const engine::Array* chain) {
-    for (std::size_t i = 0; i < chain->count(); ++i) {
-        const int id = intAt(chain, i);
-        if (chainIndex_.get(id) == chain) chainIndex_.erase(id);
-    }
-}
-
-void BrLnkModelBoard::removeChain(engine::Array* chain) {
-    chains_->removeObject(chain);
+    engine::releaseAndClear(chainsView_);
+    chainsView_ = view;
+    chainsViewVersion_ = chains_.getVersion();
+    return chainsView_;
 }
 
 // Lines.
 
 BrLnkModelLine* BrLnkModelBoard::lineFromDotToDot(const BrLnkFormatDot* a, const BrLnkFormatDot* b) const {
-    if (!a || !b) return nullptr;
     const BrLnkFormatDot* high = a->getDotId() > b->getDotId() ? a : b;
     const BrLnkFormatDot* low = b->getDotId() < a->getDotId() ? b : a;
     const float height = definitionHeight();
@@ -458,60 +510,45 @@ float BrLnkModelBoard::definitionHeight() const {
     return dimensions ? static_cast<float>(std::max(dimensions->getHeight(), 0)) : 0.0f;
 }
 
-void BrLnkModelBoard::addDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, bool addToHistory, bool notify) {
-    if (!a || !b || !lines_ || !chains_) return;
-    syncLineIndex();
-    BrLnkModelLine* line = lineFromDotToDot(a, b);
-    const int high = line->getDotId1_high();
-    const int low = line->getDotId2_low();
-    const std::uint64_t key = lineKey(high, low);
-    const bool drawn = lineIndexExact_ ? lineIndex_.count(key) != 0 : doesArrayOfLinesContainsLine(lines_, line);
-    if (drawn) return;
+BrLnkModelLine* BrLnkModelBoard::lineToDraw(const BrLnkFormatDot* a, const BrLnkFormatDot* b) const {
+    // The solution's own line when it is the one lineFromDotToDot would
+    // make (the same dots where ids repeat): no new object per line.
+    const BrLnkFormatDot* high = a->getDotId() > b->getDotId() ? a : b;
+    const BrLnkFormatDot* low = b->getDotId() < a->getDotId() ? b : a;
+    BrLnkModelLine* solution = solutionLine(high->getDotId(), low->getDotId());
+    if (solution && high->getDotId() != low->getDotId()) {
+        const float height = definitionHeight();
+        if (solution->getDotId1_high() == high->getDotId() && solution->getDotId2_low() == low->getDotId() &&
+            solution->getX1() == static_cast<float>(high->getX()) &&
+            solution->getY1() == height - static_cast<float>(high->getY()) &&
+            solution->getX2() == static_cast<float>(low->getX()) &&
+            solution->getY2() == height - static_cast<float>(low->getY()) &&
+            solution->getColorId() == low->getColorId()) {
+            return solution;
+        }
+    }
+    return lineFromDotToDot(a, b);
+}
 
+void BrLnkModelBoard::addDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, bool addToHistory, bool notify) {
+    if (!a || !b || !lines_) return;
+    syncLineIndex();
+    const int high = std::max(a->getDotId(), b->getDotId());
+    const int low = std::min(a->getDotId(), b->getDotId());
+    if (lineIndexExact_) {
+        if (drawnLine(high, low)) return;
+    } else if (doesArrayOfLinesContainsLine(lines_, lineFromDotToDot(a, b))) {
+        return;
+    }
+
+    BrLnkModelLine* line = lineToDraw(a, b);
     lines_->addObject(line);
     if (lineIndexExact_) {
-        lineIndex_.emplace(key, line);
-        if (isSolutionLine(high, low)) ++drawnSolutionLines_;
+        indexDrawnLine(line);
     } else {
         rebuildLineIndex();
     }
-
-    const bool exact = chainIndexExact_;
-    engine::Array* chainHigh = chainOf(high, true);
-    engine::Array* chainLow = chainOf(low, true);
-    if (chainHigh && chainLow) {
-        auto* merged = new engine::Array();
-        merged->addObjectsFromArray(chainLow);
-        merged->addObjectsFromArray(chainHigh);
-        chains_->addObject(merged);
-        merged->release();
-        removeChain(chainLow);
-        removeChain(chainHigh);
-        if (exact && chainLow != chainHigh) {
-            indexChain(merged);
-        } else {
-            rebuildChainIndex();
-        }
-    } else if (chainLow) {
-        chainLow->addObject(boxed(high));
-        if (exact) chainIndex_.set(high, chainLow);
-    } else if (chainHigh) {
-        chainHigh->insertObject(boxed(low), 0);
-        if (exact) chainIndex_.set(low, chainHigh);
-    } else {
-        auto* chain = new engine::Array();
-        chain->addObject(boxed(low));
-        chain->addObject(boxed(high));
-        chains_->addObject(chain);
-        chain->release();
-        if (exact && low != high) {
-            chainIndex_.set(low, chain);
-            chainIndex_.set(high, chain);
-        } else {
-            rebuildChainIndex();
-        }
-    }
-    if (!exact) rebuildChainIndex();
+    chains_.add(low, high);
 
     if (addToHistory && getHistory()) {
         startHistoryGroup();
@@ -541,20 +578,18 @@ void BrLnkModelBoard::removeDrawnLine(BrLnkModelLine* line) {
             break;
         }
     }
-    lineIndex_.erase(lineKey(line->getDotId1_high(), line->getDotId2_low()));
-    if (isSolutionLine(line->getDotId1_high(), line->getDotId2_low())) --drawnSolutionLines_;
+    unindexDrawnLine(line);
 }
 
 void BrLnkModelBoard::removeDotFromDot(BrLnkFormatDot* a, BrLnkFormatDot* b, bool addToHistory, bool notify) {
-    if (!a || !b || !lines_ || !chains_) return;
+    if (!a || !b || !lines_) return;
     syncLineIndex();
     const int idA = a->getDotId();
     const int idB = b->getDotId();
 
     BrLnkModelLine* found = nullptr;
     if (lineIndexExact_) {
-        const auto it = lineIndex_.find(lineKey(idA, idB));
-        if (it != lineIndex_.end()) found = it->second;
+        found = drawnLine(std::max(idA, idB), std::min(idA, idB));
     } else {
         for (engine::Ref* element : *lines_) {
             auto* line = dynamic_cast<BrLnkModelLine*>(element);
@@ -565,60 +600,12 @@ void BrLnkModelBoard::removeDotFromDot(BrLnkFormatDot* a, BrLnkFormatDot* b, boo
             }
         }
     }
-    if (found) {
-        found->retain();
-        removeDrawnLine(found);
-    }
-
     // Without a drawn line there is nothing to split: a stale entry must not
     // cut a chain (which would drop a drawn line from the next save).
     if (found) {
-        const bool exact = chainIndexExact_;
-        engine::Array* chain = chainOf(idA, false);
-        if (chain) {
-            const int place = placeInChain(chain, idA);
-            const int count = static_cast<int>(chain->count());
-            if (place > 0 && place < count - 1) {
-                chain->retain();
-                removeChain(chain);
-                auto* first = new engine::Array();
-                auto* second = new engine::Array();
-                for (int i = 0; i < count; ++i) {
-                    if (i <= place) first->addObject(chain->objectAtIndex(static_cast<std::size_t>(i)));
-                    if (i >= place) second->addObject(chain->objectAtIndex(static_cast<std::size_t>(i)));
-                }
-                if (doesArrayOfIntegersContainsInt(first, idB)) {
-                    removeItemInArrayOfIntegersContainsInt(first, idA);
-                } else if (doesArrayOfIntegersContainsInt(second, idB)) {
-                    removeItemInArrayOfIntegersContainsInt(second, idA);
-                }
-                const bool keepFirst = first->count() > 1;
-                const bool keepSecond = second->count() > 1;
-                if (keepFirst) chains_->addObject(first);
-                if (keepSecond) chains_->addObject(second);
-                if (exact) {
-                    unindexChain(chain);
-                    if (keepFirst) indexChain(first);
-                    if (keepSecond) indexChain(second);
-                    // Both halves keep idA when b was in neither: recount.
-                    if (keepFirst && keepSecond && doesArrayOfIntegersContainsInt(first, idA) &&
-                        doesArrayOfIntegersContainsInt(second, idA)) {
-                        rebuildChainIndex();
-                    }
-                }
-                first->release();
-                second->release();
-                chain->release();
-            } else if (place >= 0) {
-                chain->removeObjectAtIndex(static_cast<std::size_t>(place));
-                if (exact) chainIndex_.erase(idA);
-                if (chain->count() < 2) {
-                    if (exact) unindexChain(chain);
-                    removeChain(chain);
-                }
-            }
-        }
-        if (!exact) rebuildChainIndex();
+        found->retain();
+        removeDrawnLine(found);
+        chains_.remove(idA, idB);
     }
 
     if (addToHistory && found && getHistory()) {
@@ -637,7 +624,7 @@ void BrLnkModelBoard::removeDotFromDot(BrLnkFormatDot* a, BrLnkFormatDot* b, boo
 void BrLnkModelBoard::addAllDotsFromSource() {
     if (!source_ || !source_->getPaths()) return;
     for (engine::Ref* element : *source_->getPaths()) {
-        const std::vector<BrLnkFormatDot*> dots = dotsOf(dynamic_cast<BrLnkFormatPath*>(element));
+        const std::vector<BrLnkFormatDot*>& dots = dotsOf(element);
         for (std::size_t i = 0; i + 1 < dots.size(); ++i) {
             // A dot listed twice in a row is no line.
             if (dots[i + 1]->getDotId() != dots[i]->getDotId()) addDotToDot(dots[i + 1], dots[i], false, false);
@@ -659,6 +646,7 @@ void BrLnkModelBoard::solve() {
     addAllDotsFromSource();
     BrGenModelBoard::solve();
 }
+
 
 // Connection rules.
 
@@ -703,17 +691,16 @@ bool BrLnkModelBoard::isSourcePathEndingDot(const BrLnkFormatDot* dot) const {
 
 bool BrLnkModelBoard::isAloneOrPathEndingDot(const BrLnkFormatDot* dot) const {
     if (!dot) return false;
-    const engine::Array* chain = chainOf(dot->getDotId(), false);
-    if (!chain || chain->empty()) return true;
-    return intAt(chain, 0) == dot->getDotId() || intAt(chain, chain->count() - 1) == dot->getDotId();
+    int first = 0;
+    int last = 0;
+    if (!chains_.endsOfChainWith(dot->getDotId(), first, last)) return true;
+    return first == dot->getDotId() || last == dot->getDotId();
 }
 
 bool BrLnkModelBoard::isDotCompleted(int dotId) const {
     int count = 0;
-    if (const engine::Array* chain = chainOf(dotId, false)) {
-        if (chainContains(chain, static_cast<std::int64_t>(dotId) + 1)) ++count;
-        if (chainContains(chain, static_cast<std::int64_t>(dotId) - 1)) ++count;
-    }
+    if (chains_.chainWithHolds(dotId, static_cast<std::int64_t>(dotId) + 1)) ++count;
+    if (chains_.chainWithHolds(dotId, static_cast<std::int64_t>(dotId) - 1)) ++count;
     const BrLnkFormatDot* dot = getSourceDot(dotId);
     return dot && isSourcePathEndingDot(dot) ? count == 1 : count == 2;
 }
@@ -735,7 +722,7 @@ BrLnkFormatDot* BrLnkModelBoard::nearestDotToPoint(const engine::Point& point, f
     for (engine::Ref* element : *source_->getPaths()) {
         auto* path = dynamic_cast<BrLnkFormatPath*>(element);
         if (!path) continue;
-        const std::vector<BrLnkFormatDot*> dots = dotsOf(path);
+        const std::vector<BrLnkFormatDot*>& dots = path->getTypedDots();
         if (firstPath) {
             nearest = dots.empty() ? nullptr : dots.front();
             firstPath = false;
@@ -756,7 +743,7 @@ engine::Array* BrLnkModelBoard::arrayOfInvalidLines() const {
     if (!lines_) return invalid;
     for (engine::Ref* element : *lines_) {
         auto* line = dynamic_cast<BrLnkModelLine*>(element);
-        if (line && solutionKeys_.count(lineKey(line->getDotId1_high(), line->getDotId2_low())) == 0) {
+        if (line && !solutionLine(line->getDotId1_high(), line->getDotId2_low())) {
             invalid->addObject(line);
         }
     }

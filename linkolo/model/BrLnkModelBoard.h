@@ -9,6 +9,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Geometry.h"
 #include "generic/model/BrGenModelBoard.h"
+#include "linkolo/model/BrLnkModelChains.h"
 #include "linkolo/model/BrLnkModelDotIdMap.h"
 
 class BrLnkFormatData;
@@ -22,10 +23,11 @@ class BrLnkModelLine;
 // no cells; the generic board gives it the history, groups, notifications and
 // save bookkeeping.
 //
-// Beside the arrays of the model (lines, chains, solution lines) it keeps
-// hash indexes, so a join, an undo or a rule query costs the same on a
-// puzzle of 300 dots as on one of 10,000. The arrays stay the truth: order of
-// lines, chains, saved paths and notifications is theirs.
+// The lines and solution lines are arrays of line objects, a drawn solution
+// line being the solution's own object; beside them flat indexes by dot id.
+// The chains are intervals of dot ids in an ordered store
+// (BrLnkModelChains), so a join, a merge, a split or a rule query costs about
+// the same on a puzzle of 300 dots as on one of 50,000.
 class BrLnkModelBoard : public BrGenModelBoard {
 public:
     BrLnkModelBoard();
@@ -58,14 +60,16 @@ public:
     virtual void setDotsCount(int count) { dotsCount_ = count; }
     virtual engine::Size getBoardSize() const { return boardSize_; }
     virtual void setBoardSize(const engine::Size& size) { boardSize_ = size; }
-    // BrLnkModelLine objects in drawing order. Read it; change the lines
-    // through addDotToDot, removeDotFromDot or setLines.
+    // BrLnkModelLine objects in drawing order, for reading (a drawn solution
+    // line is the object of getSolutionLines()); change the lines through
+    // addDotToDot, removeDotFromDot or setLines.
     virtual engine::Array* getLines() const { return lines_; }
     virtual void setLines(engine::Array* lines);
     virtual BrLnkFormatData* getSource() const { return source_; }
     virtual void setSource(BrLnkFormatData* source);
-    // Dot id -> BrLnkFormatDot. Read it; replace it with setSourceDots.
-    virtual engine::IntDictionary* getSourceDots() const { return sourceDots_; }
+    // Dot id -> BrLnkFormatDot, for reading; replace it with setSourceDots.
+    // Made on the first call (the board itself looks dots up by getSourceDot).
+    virtual engine::IntDictionary* getSourceDots() const;
     virtual void setSourceDots(engine::IntDictionary* dots);
 
     // Setup from the definition and the save; called by init.
@@ -100,8 +104,11 @@ public:
     // Records a change of the active dot (null for none) as its own history group.
     void activeDotChangedByPress(BrLnkFormatDot* dot, BrLnkFormatDot* previous);
 
-    // Read-only views for the board view, the save and tests.
-    const engine::Array* getChains() const { return chains_; }
+    // Read-only views for the board view, the save and tests. getChains()
+    // makes arrays of boxed ids, again after each change: loops that run on
+    // every move read getChainStore() instead.
+    const engine::Array* getChains() const;
+    const BrLnkModelChains& getChainStore() const { return chains_; }
     engine::Array* getSolutionLines() const { return solutionLines_; }
     // The largest dot id read (0 without dots), for arrays indexed by dot id.
     int getMaxDotId() const { return maxDotId_; }
@@ -116,23 +123,29 @@ public:
 private:
     static std::uint64_t lineKey(int a, int b);
     static std::uint64_t pathKey(int pathIndex, int dotId);
+    static bool isStep(int a, int b);
+    // Indexes heldDots_ by id; the number of distinct ids.
+    std::size_t indexSourceDots();
     void rebuildPathIndex();
     void rebuildLineIndex();
     void syncLineIndex();
-    void rebuildChainIndex();
     void buildSolutionLines(BrLnkFormatData* data);
+    // The solution index again from the array (the dot range changed).
+    void buildSolutionIndex();
+    void clearLineIndex();
+    // The line object addDotToDot appends for a-b.
+    BrLnkModelLine* lineToDraw(const BrLnkFormatDot* a, const BrLnkFormatDot* b) const;
     void emptyLinesAndChains();
     void replayLine(BrGenModelCellHistoryNode* entry, bool forwards);
     void postActiveDot(int dotId);
     int firstPathOf(int dotId) const;
     bool pathHasDot(int pathIndex, std::int64_t dotId) const;
-    engine::Array* chainOf(int dotId, bool last) const;
-    bool chainContains(const engine::Array* chain, std::int64_t dotId) const;
-    int placeInChain(const engine::Array* chain, int dotId) const;
-    void indexChain(engine::Array* chain);
-    void unindexChain(const engine::Array* chain);
-    void removeChain(engine::Array* chain);
+    BrLnkModelLine* solutionLine(int high, int low) const;
+    BrLnkModelLine* drawnLine(int high, int low) const;
+    void indexDrawnLine(BrLnkModelLine* line);
+    void unindexDrawnLine(const BrLnkModelLine* line);
     void removeDrawnLine(BrLnkModelLine* line);
+    void releaseHeldDots();
     float definitionHeight() const;
 
     float maxLineSize_ = 0.0f;
@@ -141,29 +154,38 @@ private:
     engine::Size boardSize_;
     engine::Array* lines_ = nullptr;
     BrLnkFormatData* source_ = nullptr;
-    engine::IntDictionary* sourceDots_ = nullptr;
-    engine::Array* chains_ = nullptr;
+    // Made or refilled from heldDots_ when asked for (sourceDotsStale_).
+    mutable engine::IntDictionary* sourceDots_ = nullptr;
+    mutable bool sourceDotsStale_ = false;
+    BrLnkModelChains chains_;
+    // getChains(): made again when the store's version moved on.
+    mutable engine::Array* chainsView_ = nullptr;
+    mutable std::uint64_t chainsViewVersion_ = 0;
     engine::Array* solutionLines_ = nullptr;
 
     // Indexes beside the arrays.
     int maxDotId_ = 0;
-    // The source dots by id, as in sourceDots_ (which holds the references).
+    // Every source dot in path order, one reference each; the index holds
+    // the last dot of each id.
+    std::vector<BrLnkFormatDot*> heldDots_;
     BrLnkModelDotIdMap<BrLnkFormatDot*> dotIndex_;
     // The first source path (its place + 1) of each dot id; a dot that
     // stands in more than one path also has a (path place, id) key here.
     BrLnkModelDotIdMap<int> firstPathOfDot_;
     std::unordered_set<std::uint64_t> laterPathsOfDot_;
     std::unordered_set<int> pathEnds_;
-    std::unordered_set<std::uint64_t> solutionKeys_;
+    // The first solution line of each pair: by low id for ids one apart (the
+    // lines of real paths), by pair key for the others.
+    BrLnkModelDotIdMap<BrLnkModelLine*> solutionByLow_;
+    std::unordered_map<std::uint64_t, BrLnkModelLine*> solutionOther_;
     // Distinct solution lines between two distinct dots: all drawn is solved.
     int solvableLines_ = 0;
-    // Drawn line of each key (the array holds the reference).
-    std::unordered_map<std::uint64_t, BrLnkModelLine*> lineIndex_;
-    // False while setLines left two equal lines in the array.
+    // Drawn line of each pair, indexed the same way (the array holds the
+    // references); drawnIndexed_ counts them.
+    BrLnkModelDotIdMap<BrLnkModelLine*> drawnByLow_;
+    std::unordered_map<std::uint64_t, BrLnkModelLine*> drawnOther_;
+    std::size_t drawnIndexed_ = 0;
+    // False while setLines left two equal lines (or other objects) in the array.
     bool lineIndexExact_ = true;
     int drawnSolutionLines_ = 0;
-    // The chain holding each dot id; exact while no id stands in two chains
-    // (only odd direct calls can cause that), else the arrays are scanned.
-    BrLnkModelDotIdMap<engine::Array*> chainIndex_;
-    bool chainIndexExact_ = true;
 };
