@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string_view>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -265,6 +267,35 @@ engine::Array* BrAppUtils::stringComponentsSeparatedByString(const char* text, c
     }
     if (start < remaining.size()) pieces->addObject(String::create(remaining.substr(start)));
     return pieces;
+}
+
+std::vector<int> BrAppUtils::intComponentsSeparatedByString(const char* text, const char* separator) {
+    std::vector<int> numbers;
+    if (!text) return numbers;
+    const std::string_view all(text);
+    const std::string_view sep(separator ? separator : "");
+    // A piece is converted from a terminated copy (on the stack when short),
+    // so that the conversion stops where the piece does.
+    auto add = [&numbers](std::string_view piece) {
+        char buffer[32];
+        if (piece.size() < sizeof buffer) {
+            piece.copy(buffer, piece.size());
+            buffer[piece.size()] = 0;
+            numbers.push_back(engine::parseLeadingInt(buffer));
+        } else {
+            numbers.push_back(engine::parseLeadingInt(std::string(piece).c_str()));
+        }
+    };
+    if (sep.empty()) {
+        if (!all.empty()) add(all);
+        return numbers;
+    }
+    std::size_t start = 0;
+    for (std::size_t p; (p = all.find(sep, start)) != std::string_view::npos; start = p + sep.size()) {
+        if (p > start) add(all.substr(start, p - start));
+    }
+    if (start < all.size()) add(all.substr(start));
+    return numbers;
 }
 
 String* BrAppUtils::arrayComponentsJoinedByString(const engine::Array* array, const char* separator) {

@@ -1,32 +1,11 @@
 #include "linkolo/format/BrLnkFormatSavePath.h"
 
-#include <cctype>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <string>
 
 #include "engine/base/Boxed.h"
 #include "generic/app/BrAppUtils.h"
-
-namespace {
-
-// String::intValue of the piece [begin, end): leading white space, an
-// optional sign, then decimal digits, clamped to the int range; 0 without digits.
-int pieceValue(const char* begin, const char* end) {
-    while (begin < end && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
-    bool negative = false;
-    if (begin < end && (*begin == '+' || *begin == '-')) negative = (*begin++ == '-');
-    long long value = 0;
-    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    for (; begin < end && std::isdigit(static_cast<unsigned char>(*begin)); ++begin) {
-        value = value * 10 + (*begin - '0');
-        if (value > limit) value = limit;
-    }
-    return negative ? static_cast<int>(-value) : static_cast<int>(value);
-}
-
-}  // namespace
 
 BrLnkFormatSavePath::BrLnkFormatSavePath() = default;
 
@@ -76,18 +55,7 @@ void BrLnkFormatSavePath::setDotIds(std::vector<int> ids) {
 }
 
 bool BrLnkFormatSavePath::fromXML(pugi::xml_node node, engine::String**) {
-    // Same pieces as BrAppUtils::stringComponentsSeparatedByString(text, " ")
-    // and the same conversion as String::intValue, without an object per id.
-    std::vector<int> ids;
-    const char* text = node.text().get();
-    const char* end = text + std::strlen(text);
-    for (const char* start = text; start < end;) {
-        const char* space = static_cast<const char*>(std::memchr(start, ' ', static_cast<std::size_t>(end - start)));
-        const char* stop = space ? space : end;
-        if (stop > start) ids.push_back(pieceValue(start, stop));
-        start = stop + 1;
-    }
-    setDotIds(std::move(ids));
+    setDotIds(BrAppUtils::intComponentsSeparatedByString(node.text().get(), " "));
     return true;
 }
 

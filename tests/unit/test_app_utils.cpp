@@ -131,6 +131,25 @@ TEST(AppUtilsTest, SplittingDropsEmptyPiecesAndWholeSeparators) {
     engine::AutoreleasePool::getInstance().drain();
 }
 
+TEST(AppUtilsTest, NumberPiecesAreTheStringPiecesConvertedAsIntValue) {
+    const std::string longPiece = "-" + std::string(40, '9') + "x";
+    struct Case {
+        const char* text;
+        const char* separator;
+    } cases[] = {
+        {"1 2  3 ", " "},      {"  -4 +5 x7 8x", " "}, {"99999999999 -99999999999", " "},
+        {"12a34a", "a"},       {"5--6----7", "--"},    {"\t3 \n4", " "},
+        {"", " "},             {"42", ""},             {longPiece.c_str(), " "},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> expected;
+        for (const std::string& piece : pieces(c.text, c.separator)) expected.push_back(String(piece).intValue());
+        EXPECT_EQ(BrAppUtils::intComponentsSeparatedByString(c.text, c.separator), expected) << c.text;
+    }
+    EXPECT_TRUE(BrAppUtils::intComponentsSeparatedByString(nullptr, " ").empty());
+    engine::AutoreleasePool::getInstance().drain();
+}
+
 TEST(AppUtilsTest, JoiningTakesStringsAndBoxedIntegers) {
     auto* array = engine::Array::create();
     array->addObject(engine::Integer::create(12));

@@ -381,3 +381,39 @@ TEST_F(FormatDefinitionTest, DotCopyAndHelpers) {
     EXPECT_FALSE(node.first_child());
     EXPECT_FALSE(node.first_attribute());
 }
+
+TEST_F(FormatDefinitionTest, DotNumbersReadAsTheXmlLibraryConvertsThem) {
+    // Plain decimals take a quicker road; every text must give what the XML
+    // library's integer and real conversions give.
+    const char* texts[] = {"0",    "7",      "-7",          "123456789",  "1234567890", "2147483647", "-2147483648",
+                           "99999999999", "007", "-0",      " 5",         "+5",         "0x1F",       "5x",
+                           "",     "-",      "1.5",         "-0.125",     "3.14159265", "1e3",        "-.5",
+                           "2.",   "1.000000119", "16777217", "0.1",      "-3141.592",  "nan",        "12 "};
+    for (const char* value : texts) {
+        pugi::xml_document doc;
+        pugi::xml_node node = doc.append_child("dot");
+        for (const char* name : {"radius", "angle", "y", "x", "color", "id"}) node.prepend_attribute(name) = value;
+        BrLnkFormatDot dot;
+        ASSERT_TRUE(dot.fromXML(node, nullptr)) << value;
+        const pugi::xml_attribute attribute = node.attribute("id");
+        EXPECT_EQ(dot.getDotId(), attribute.as_int()) << value;
+        EXPECT_EQ(dot.getColorId(), attribute.as_int()) << value;
+        EXPECT_EQ(dot.getX(), attribute.as_int()) << value;
+        EXPECT_EQ(dot.getY(), attribute.as_int()) << value;
+        const float real = attribute.as_float();
+        if (real != real) {
+            EXPECT_NE(dot.getAngle(), dot.getAngle()) << value;
+        } else {
+            EXPECT_EQ(dot.getAngle(), real) << value;
+            EXPECT_EQ(dot.getRadius(), real) << value;
+        }
+    }
+    // The first attribute of a name counts, as with a look-up by name.
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<dot id=\"4\" color=\"1\" x=\"2\" y=\"3\" angle=\"0.5\" radius=\"2\" xx=\"9\"/>"));
+    doc.child("dot").append_attribute("x") = 8;
+    BrLnkFormatDot dot;
+    ASSERT_TRUE(dot.fromXML(doc.child("dot"), nullptr));
+    EXPECT_EQ(dot.getX(), 2);
+    EXPECT_FLOAT_EQ(dot.getAngle(), 0.5f);
+}

@@ -279,3 +279,35 @@ TEST_F(FormatSaveTest, SettersKeepTheHeldObjectWhenGivenItAgain) {
     solution->release();
     EXPECT_EQ(save.getSolution(), solution);
 }
+
+TEST_F(FormatSaveTest, ASavedPathReadsTheSameIdsAsArrayOrAsPlainIds) {
+    BrLnkFormatSavePath path;
+    // Plain ids, boxed when the array is asked for.
+    path.setDotIds({7, 8});
+    ASSERT_EQ(path.getDots()->count(), 2u);
+    EXPECT_EQ(path.getDots()->objectAtIndexAs<engine::Integer>(1)->getValue(), 8);
+    // The array handed out stays the truth, changes included.
+    path.getDots()->addObject(engine::Integer::create(9));
+    EXPECT_EQ(path.getDotIds(), (std::vector<int>{7, 8, 9}));
+    auto* dots = engine::Array::create();
+    dots->addObject(engine::Integer::create(3));
+    dots->addObject(engine::String::create("x"));
+    path.setDots(dots);
+    EXPECT_EQ(path.getDots(), dots);
+    EXPECT_EQ(path.getDotIds(), (std::vector<int>{3, -2147483647 - 1}));
+    // Both forms are written the same way.
+    for (bool plain : {true, false}) {
+        BrLnkFormatSavePath written;
+        if (plain) {
+            written.setDotIds({-2, 0, 15});
+        } else {
+            auto* boxed = engine::Array::create();
+            for (int id : {-2, 0, 15}) boxed->addObject(engine::Integer::create(id));
+            written.setDots(boxed);
+        }
+        pugi::xml_document doc;
+        written.toXML(doc.append_child("path"));
+        EXPECT_STREQ(doc.child("path").text().get(), "-2 0 15") << plain;
+    }
+    engine::AutoreleasePool::getInstance().drain();
+}
