@@ -27,12 +27,23 @@ BrGenModelHistory* BrGenModelHistory::create(const std::string& path, bool load)
 }
 
 void BrGenModelHistory::init(bool load) {
-    if (load) this->load();
-    if (!entries_) {
-        entries_ = new engine::Array();
-        position_ = 0;
-    }
+    loadPending_ = load && !path_.empty();
+    entries_ = new engine::Array();
+    position_ = 0;
     dirty_ = false;
+}
+
+void BrGenModelHistory::loadIfPending() const {
+    if (!loadPending_) return;
+    // Reading is the history's own business: what it holds does not change.
+    auto* self = const_cast<BrGenModelHistory*>(this);
+    self->loadPending_ = false;
+    engine::releaseAndClear(self->entries_);
+    self->load();
+    if (!entries_) {
+        self->entries_ = new engine::Array();
+        self->position_ = 0;
+    }
 }
 
 void BrGenModelHistory::load() {
@@ -100,6 +111,7 @@ void BrGenModelHistory::truncate(std::size_t count) {
 }
 
 const engine::Array* BrGenModelHistory::getEntries() const {
+    loadIfPending();
     if (entries_ && lazyCount_ > 0) {
         for (std::size_t i = 0; i < entries_->count() && lazyCount_ > 0; ++i) entryAt(i);
     }
@@ -132,6 +144,7 @@ void BrGenModelHistory::encodeHistoryNode(BrGenModelHistoryNode* entry, pugi::xm
 }
 
 void BrGenModelHistory::add(BrGenModelHistoryNode* entry) {
+    loadIfPending();
     if (!entry || !entries_) return;
     // Inserting at the position and then trimming leaves the same list as
     // dropping what could be redone and appending.
@@ -144,12 +157,14 @@ void BrGenModelHistory::add(BrGenModelHistoryNode* entry) {
 }
 
 void BrGenModelHistory::trim() {
+    loadIfPending();
     if (!entries_) return;
     if (hasRedo()) dirty_ = true;
     truncate(static_cast<std::size_t>(position_));
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::undo() {
+    loadIfPending();
     if (!hasUndo()) return nullptr;
     dirty_ = true;
     --position_;
@@ -157,6 +172,7 @@ BrGenModelHistoryNode* BrGenModelHistory::undo() {
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::redo() {
+    loadIfPending();
     if (!hasRedo()) return nullptr;
     dirty_ = true;
     BrGenModelHistoryNode* entry = entryAt(static_cast<std::size_t>(position_));
@@ -165,19 +181,23 @@ BrGenModelHistoryNode* BrGenModelHistory::redo() {
 }
 
 bool BrGenModelHistory::hasUndo() const {
+    loadIfPending();
     return entries_ && position_ > 0;
 }
 
 bool BrGenModelHistory::hasRedo() const {
+    loadIfPending();
     return entries_ && position_ < static_cast<int>(entries_->count());
 }
 
 void BrGenModelHistory::reset() {
+    loadIfPending();
     position_ = 0;
     trim();
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::peekAfter(int k) const {
+    loadIfPending();
     if (!entries_) return nullptr;
     const long long place = static_cast<long long>(position_) + k;
     if (place < 0 || place >= static_cast<long long>(entries_->count())) return nullptr;
@@ -185,12 +205,15 @@ BrGenModelHistoryNode* BrGenModelHistory::peekAfter(int k) const {
 }
 
 int BrGenModelHistory::getLength() const {
+    loadIfPending();
     return entries_ ? static_cast<int>(entries_->count()) : 0;
 }
 
 bool BrGenModelHistory::save() {
     // Nothing to write to: no puzzle was open when the history was made.
     if (path_.empty()) return false;
+    // Never read, so never changed: the file stands as it is.
+    if (loadPending_) return true;
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("history");
     root.append_attribute("position").set_value(position_);

@@ -18,9 +18,12 @@ class BrGenModelHistoryNode;
 // write: the puzzle that owns the player's files calls saveIfDirty in its
 // closing sequence, after the save the history belongs to.
 //
-// Entries read from the file are decoded when first used (undo, redo, peek,
-// getEntries, save): a long history is mostly never stepped through, and
-// decoding all of it would double the cost of opening a puzzle.
+// The file is read when the history is first needed (any question about its
+// entries or position, undo, redo, a new entry), not when it is made, and
+// its entries are decoded when first used (undo, redo, peek, getEntries,
+// save): a long history is mostly never stepped through, and reading it
+// would double the cost of opening a puzzle. A history never read leaves
+// its file as it is.
 class BrGenModelHistory : public engine::Ref {
 public:
     static const char* const kFileName;  // "queue.xml"
@@ -34,7 +37,10 @@ public:
     // only. Deferred release.
     static BrGenModelHistory* create(const std::string& path, bool load);
 
-    virtual int getPosition() const { return position_; }
+    virtual int getPosition() const {
+        loadIfPending();
+        return position_;
+    }
     // A new entry for a "node" element by its "class", or null for an unknown class.
     virtual BrGenModelHistoryNode* decodeHistoryNode(pugi::xml_node element, engine::String** error);
     virtual void encodeHistoryNode(BrGenModelHistoryNode* entry, pugi::xml_node element);
@@ -77,6 +83,8 @@ protected:
 private:
     void init(bool load);
     void load();
+    // Reads the file now when init left that for later.
+    void loadIfPending() const;
     // The entry at place index, decoded first when it was not yet.
     BrGenModelHistoryNode* entryAt(std::size_t index) const;
     // Drops every entry from place count on.
@@ -86,6 +94,7 @@ private:
     engine::Array* entries_ = nullptr;
     bool dirty_ = false;
     std::string path_;
+    bool loadPending_ = false;
     // The loaded file while some of its entries are not decoded; place i of
     // entries_ holds the placeholder object while lazy_[i] is its element.
     std::unique_ptr<pugi::xml_document> source_;

@@ -292,3 +292,35 @@ TEST_F(ModelPuzzleTest, AnUnreadableSaveKeepsItsHistoryFileUntilThePlayerChanges
     board()->undo(false);
     EXPECT_TRUE(lines().empty());
 }
+
+TEST_F(ModelPuzzleTest, TheHistoryFileIsReadWhenFirstNeededAndKeptAsItIsWhenNeverChanged) {
+    writeFile(dir_ + "save.xml", fixture("save_three_lines.xml"));
+    // A damaged history says when it is read: its warning is logged then.
+    writeFile(dir_ + "queue.xml", fixture("queue_broken.xml"));
+    open();
+    EXPECT_FALSE(log_.contains("load error", engine::kLogWarn));
+    EXPECT_FALSE(board()->hasUndo());
+    EXPECT_TRUE(log_.contains("load error", engine::kLogWarn));
+    close();
+    EXPECT_EQ(readFile(dir_ + "queue.xml"), fixture("queue_broken.xml"));
+
+    // Played, closed and reopened without touching the history: the file
+    // stays byte for byte, whatever its layout, though the save is written.
+    std::string layout = fixture("queue_stale.xml");
+    layout.replace(layout.find("<history "), 9, "<history  note=\"kept\"  ");
+    writeFile(dir_ + "queue.xml", layout);
+    open();
+    BrGenPuzzle::mainPuzzle()->setPlayTimePaused(true);
+    clock_.clock().advance(30);
+    BrGenPuzzle::mainPuzzle()->setPlayTimePaused(false);
+    close();
+    EXPECT_EQ(readFile(dir_ + "queue.xml"), layout);
+    EXPECT_NE(readFile(dir_ + "save.xml"), fixture("save_three_lines.xml"));
+
+    // The first undo reads it, and the next close writes the new position.
+    open();
+    EXPECT_EQ(board()->getHistory()->getLength(), 9);
+    board()->undo(false);
+    close();
+    EXPECT_NE(readFile(dir_ + "queue.xml").find("<history position=\"8\">"), std::string::npos);
+}
