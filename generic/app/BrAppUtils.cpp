@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "engine/actions/ActionManager.h"
@@ -277,6 +278,16 @@ std::vector<int> BrAppUtils::intComponentsSeparatedByString(const char* text, co
     // A piece is converted from a terminated copy (on the stack when short),
     // so that the conversion stops where the piece does.
     auto add = [&numbers](std::string_view piece) {
+        // Plain digits (the usual id) are converted here.
+        if (!piece.empty() && piece.size() <= 9) {
+            int value = 0;
+            std::size_t i = 0;
+            for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) value = value * 10 + (piece[i] - '0');
+            if (i == piece.size()) {
+                numbers.push_back(value);
+                return;
+            }
+        }
         char buffer[32];
         if (piece.size() < sizeof buffer) {
             piece.copy(buffer, piece.size());
@@ -290,6 +301,8 @@ std::vector<int> BrAppUtils::intComponentsSeparatedByString(const char* text, co
         if (!all.empty()) add(all);
         return numbers;
     }
+    // About one number per four characters in the lists this reads.
+    numbers.reserve(std::min<std::size_t>(all.size() / 4 + 1, 1 << 16));
     std::size_t start = 0;
     for (std::size_t p; (p = all.find(sep, start)) != std::string_view::npos; start = p + sep.size()) {
         if (p > start) add(all.substr(start, p - start));

@@ -1,7 +1,9 @@
 // Reading code of the dot definition's data element, its paths and their dots.
 #include "linkolo/format/BrLnkFormatData.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "generic/format/BrGenFormatError.h"
@@ -13,6 +15,14 @@ const char* const kSource = "linkolo/format/BrLnkFormatData";
 // The dot's attributes in the order they are required.
 enum DotAttribute { kId, kColor, kX, kY, kAngle, kRadius, kDotAttributes };
 const char* const kDotAttributeNames[kDotAttributes] = {"id", "color", "x", "y", "angle", "radius"};
+
+// The same text, compared here rather than by a library call.
+bool isName(const char* name, const char* expected) {
+    for (; *expected; ++name, ++expected) {
+        if (*name != *expected) return false;
+    }
+    return *name == 0;
+}
 
 int dotAttributeOf(const char* name) {
     switch (name[0]) {
@@ -51,20 +61,32 @@ int intOf(pugi::xml_attribute attribute) {
 }
 
 // The attribute's real-number conversion (the C library's, to double, then
-// float): plain decimals such as -1.25 here with std::from_chars, which gives
-// the same double, anything else by the XML library.
+// float). Plain decimals such as -1.25 are read here: with at most 15
+// digits the digits and the power of ten are exact doubles, so one division
+// gives the correctly rounded value, the one strtod gives; longer ones go
+// through std::from_chars, anything else through the XML library.
 float floatOf(pugi::xml_attribute attribute) {
+    static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* begin = attribute.value();
-    const char* p = begin + (*begin == '-' ? 1 : 0);
-    const char* digits = p;
-    while (*p >= '0' && *p <= '9') ++p;
-    bool plain = p > digits;
+    const bool negative = *begin == '-';
+    const char* p = begin + (negative ? 1 : 0);
+    std::uint64_t digits = 0;  // meaningful up to 15 digits (wraps beyond)
+    int count = 0;
+    int fraction = 0;
+    const char* start = p;
+    for (; *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + (*p - '0');
+    bool plain = p > start;
     if (plain && *p == '.') {
-        const char* fraction = ++p;
-        while (*p >= '0' && *p <= '9') ++p;
-        plain = p > fraction;
+        const char* fractionStart = ++p;
+        for (; *p >= '0' && *p <= '9'; ++p, ++count, ++fraction) digits = digits * 10 + (*p - '0');
+        plain = p > fractionStart;
     }
     if (plain && *p == 0) {
+        if (count <= 15) {
+            const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
+            return static_cast<float>(negative ? -value : value);
+        }
         double value = 0.0;
         const auto result = std::from_chars(begin, p, value);
         if (result.ec == std::errc() && result.ptr == p) return static_cast<float>(value);
@@ -145,6 +167,13 @@ bool BrLnkFormatPath::fromXML(pugi::xml_node node, engine::String** error) {
     if (totalPoints) totalPoints_ = totalPoints.as_int();
     dots_->removeAllObjects();
     releaseTyped();
+    // The written count, when there is one, saves growing the arrays dot by
+    // dot; it is only a hint (bounded, never trusted as the count).
+    if (totalPoints_ > 0) {
+        const auto hint = static_cast<std::size_t>(std::min(totalPoints_, 1 << 16));
+        dots_->reserve(hint);
+        typed_.reserve(hint);
+    }
     for (pugi::xml_node item = node.child("dot"); item; item = item.next_sibling("dot")) {
         auto* dot = new BrLnkFormatDot();
         const bool read = dot->fromXML(item, error);
@@ -165,9 +194,20 @@ bool BrLnkFormatDot::fromXML(pugi::xml_node node, engine::String** error) {
     // One pass over the attributes; the first of each name counts, as with a
     // look-up by name.
     pugi::xml_attribute found[kDotAttributes];
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        const int which = dotAttributeOf(attribute.name());
-        if (which >= 0 && !found[which]) found[which] = attribute;
+    // Written files list the six in their order: then the first six are
+    // the first of each name, and the rest need not be looked at.
+    pugi::xml_attribute attribute = node.first_attribute();
+    int inOrder = 0;
+    for (; inOrder < kDotAttributes && attribute; ++inOrder, attribute = attribute.next_attribute()) {
+        if (!isName(attribute.name(), kDotAttributeNames[inOrder])) break;
+        found[inOrder] = attribute;
+    }
+    if (inOrder < kDotAttributes) {
+        for (int which = 0; which < kDotAttributes; ++which) found[which] = pugi::xml_attribute();
+        for (attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+            const int which = dotAttributeOf(attribute.name());
+            if (which >= 0 && !found[which]) found[which] = attribute;
+        }
     }
     // Stored in order up to the first missing one.
     int* const ints[] = {&dotId_, &colorId_, &x_, &y_};

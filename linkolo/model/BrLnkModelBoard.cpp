@@ -48,6 +48,7 @@ BrLnkModelBoard::~BrLnkModelBoard() {
     engine::releaseAndClear(sourceDots_);
     engine::releaseAndClear(chainsView_);
     engine::releaseAndClear(solutionLines_);
+    engine::releaseAndClear(solutionSource_);
     releaseHeldDots();
 }
 
@@ -99,7 +100,6 @@ bool BrLnkModelBoard::init(BrGenFormatData* data, BrGenFormatSave* save) {
     engine::releaseAndClear(lines_);
     lines_ = new engine::Array();
     engine::releaseAndClear(solutionLines_);
-    solutionLines_ = new engine::Array();
     engine::releaseAndClear(sourceDots_);
     sourceDotsStale_ = true;
     emptyLinesAndChains();
@@ -230,35 +230,38 @@ std::size_t BrLnkModelBoard::indexSourceDots() {
 }
 
 void BrLnkModelBoard::buildSolutionLines(BrLnkFormatData* data) {
+    // The line objects are made when getSolutionLines is first called; the
+    // board itself needs only which pairs they join.
+    engine::assignRetained(solutionSource_, data);
+    engine::releaseAndClear(solutionLines_);
     maxLineSize_ = 0.0f;
-    if (!solutionLines_) solutionLines_ = new engine::Array();
-    solutionLines_->removeAllObjects();
-    solutionByLow_.clear();
-    solutionOther_.clear();
-    solvableLines_ = 0;
-    if (!data || !data->getPaths()) return;
-    solutionLines_->reserve(heldDots_.size());
-    for (engine::Ref* element : *data->getPaths()) {
-        const std::vector<BrLnkFormatDot*>& dots = dotsOf(element);
-        float m = 0.0f;
-        for (std::size_t i = 0; i + 1 < dots.size(); ++i) {
-            BrLnkModelLine* line = lineFromDotToDot(dots[i + 1], dots[i]);
-            solutionLines_->addObject(line);
-            const int high = line->getDotId1_high();
-            const int low = line->getDotId2_low();
-            if (!solutionLine(high, low)) {
-                if (isStep(high, low)) {
-                    solutionByLow_.set(low, line);
-                } else {
-                    solutionOther_.emplace(lineKey(high, low), line);
+    const float height = definitionHeight();
+    buildSolutionIndex([height](const BrLnkFormatDot* a, const BrLnkFormatDot* b, float& m) {
+        const float x1 = static_cast<float>(a->getX());
+        const float x2 = static_cast<float>(b->getX());
+        const float y1 = height - static_cast<float>(a->getY());
+        const float y2 = height - static_cast<float>(b->getY());
+        m = std::max(m, std::fabs(x1 - x2));
+        m = std::max(m, std::fabs(y1 - y2));
+    });
+}
+
+engine::Array* BrLnkModelBoard::getSolutionLines() const {
+    if (!solutionLines_ && solutionSource_) {
+        solutionLines_ = new engine::Array();
+        if (solutionSource_->getPaths()) {
+            solutionLines_->reserve(heldDots_.size());
+            for (engine::Ref* element : *solutionSource_->getPaths()) {
+                const std::vector<BrLnkFormatDot*>& dots = dotsOf(element);
+                for (std::size_t i = 0; i + 1 < dots.size(); ++i) {
+                    BrLnkModelLine* line = newLine(dots[i + 1], dots[i]);
+                    solutionLines_->addObject(line);
+                    line->release();  // the array holds it
                 }
-                if (high != low) ++solvableLines_;
             }
-            m = std::max(m, std::fabs(line->getX1() - line->getX2()));
-            m = std::max(m, std::fabs(line->getY1() - line->getY2()));
         }
-        maxLineSize_ = std::max(maxLineSize_, m);
     }
+    return solutionLines_;
 }
 
 void BrLnkModelBoard::update(BrGenFormatSave* save) {
@@ -328,7 +331,7 @@ void BrLnkModelBoard::setSourceDots(engine::IntDictionary* dots) {
     indexSourceDots();
     // The dictionary given is the one handed out, as it stands.
     sourceDotsStale_ = false;
-    buildSolutionIndex();
+    buildSolutionIndex([](const BrLnkFormatDot*, const BrLnkFormatDot*, float&) {});
     rebuildLineIndex();
 }
 
@@ -336,11 +339,9 @@ BrLnkFormatDot* BrLnkModelBoard::getSourceDot(int dotId) const {
     return dotIndex_.get(dotId);
 }
 
-BrLnkModelLine* BrLnkModelBoard::solutionLine(int high, int low) const {
+bool BrLnkModelBoard::isSolutionPair(int high, int low) const {
     if (isStep(high, low)) return solutionByLow_.get(std::min(high, low));
-    if (solutionOther_.empty()) return nullptr;
-    const auto it = solutionOther_.find(lineKey(high, low));
-    return it == solutionOther_.end() ? nullptr : it->second;
+    return !solutionOther_.empty() && solutionOther_.count(lineKey(high, low)) != 0;
 }
 
 BrLnkModelLine* BrLnkModelBoard::drawnLine(int high, int low) const {
@@ -351,7 +352,7 @@ BrLnkModelLine* BrLnkModelBoard::drawnLine(int high, int low) const {
 }
 
 bool BrLnkModelBoard::isSolutionLine(int dotIdA, int dotIdB) const {
-    return dotIdA != dotIdB && solutionLine(dotIdA, dotIdB) != nullptr;
+    return dotIdA != dotIdB && isSolutionPair(dotIdA, dotIdB);
 }
 
 bool BrLnkModelBoard::isDrawableLine(int dotIdA, int dotIdB) const {
@@ -395,23 +396,29 @@ void BrLnkModelBoard::rebuildPathIndex() {
     }
 }
 
-void BrLnkModelBoard::buildSolutionIndex() {
+template <class Measure>
+void BrLnkModelBoard::buildSolutionIndex(Measure measure) {
     solutionByLow_.clear();
     solutionOther_.clear();
     solvableLines_ = 0;
-    if (!solutionLines_) return;
-    for (engine::Ref* element : *solutionLines_) {
-        auto* line = dynamic_cast<BrLnkModelLine*>(element);
-        if (!line) continue;
-        const int high = line->getDotId1_high();
-        const int low = line->getDotId2_low();
-        if (solutionLine(high, low)) continue;
-        if (isStep(high, low)) {
-            solutionByLow_.set(std::min(high, low), line);
-        } else {
-            solutionOther_.emplace(lineKey(high, low), line);
+    if (!solutionSource_ || !solutionSource_->getPaths()) return;
+    for (engine::Ref* element : *solutionSource_->getPaths()) {
+        const std::vector<BrLnkFormatDot*>& dots = dotsOf(element);
+        float m = 0.0f;
+        for (std::size_t i = 0; i + 1 < dots.size(); ++i) {
+            const int high = std::max(dots[i + 1]->getDotId(), dots[i]->getDotId());
+            const int low = std::min(dots[i + 1]->getDotId(), dots[i]->getDotId());
+            if (!isSolutionPair(high, low)) {
+                if (isStep(high, low)) {
+                    solutionByLow_.set(low, true);
+                } else {
+                    solutionOther_.insert(lineKey(high, low));
+                }
+                if (high != low) ++solvableLines_;
+            }
+            measure(dots[i + 1], dots[i], m);
         }
-        if (high != low) ++solvableLines_;
+        maxLineSize_ = std::max(maxLineSize_, m);
     }
 }
 
@@ -491,18 +498,16 @@ const engine::Array* BrLnkModelBoard::getChains() const {
 // Lines.
 
 BrLnkModelLine* BrLnkModelBoard::lineFromDotToDot(const BrLnkFormatDot* a, const BrLnkFormatDot* b) const {
+    return engine::autoreleased(newLine(a, b));
+}
+
+BrLnkModelLine* BrLnkModelBoard::newLine(const BrLnkFormatDot* a, const BrLnkFormatDot* b) const {
     const BrLnkFormatDot* high = a->getDotId() > b->getDotId() ? a : b;
     const BrLnkFormatDot* low = b->getDotId() < a->getDotId() ? b : a;
     const float height = definitionHeight();
-    BrLnkModelLine* line = BrLnkModelLine::create();
-    line->setDotId1_high(high->getDotId());
-    line->setX1(static_cast<float>(high->getX()));
-    line->setY1(height - static_cast<float>(high->getY()));
-    line->setDotId2_low(low->getDotId());
-    line->setX2(static_cast<float>(low->getX()));
-    line->setY2(height - static_cast<float>(low->getY()));
-    line->setColorId(low->getColorId());
-    return line;
+    return new BrLnkModelLine(high->getDotId(), static_cast<float>(high->getX()), height - static_cast<float>(high->getY()),
+                              low->getDotId(), static_cast<float>(low->getX()), height - static_cast<float>(low->getY()),
+                              low->getColorId());
 }
 
 float BrLnkModelBoard::definitionHeight() const {
@@ -510,25 +515,6 @@ float BrLnkModelBoard::definitionHeight() const {
     return dimensions ? static_cast<float>(std::max(dimensions->getHeight(), 0)) : 0.0f;
 }
 
-BrLnkModelLine* BrLnkModelBoard::lineToDraw(const BrLnkFormatDot* a, const BrLnkFormatDot* b) const {
-    // The solution's own line when it is the one lineFromDotToDot would
-    // make (the same dots where ids repeat): no new object per line.
-    const BrLnkFormatDot* high = a->getDotId() > b->getDotId() ? a : b;
-    const BrLnkFormatDot* low = b->getDotId() < a->getDotId() ? b : a;
-    BrLnkModelLine* solution = solutionLine(high->getDotId(), low->getDotId());
-    if (solution && high->getDotId() != low->getDotId()) {
-        const float height = definitionHeight();
-        if (solution->getDotId1_high() == high->getDotId() && solution->getDotId2_low() == low->getDotId() &&
-            solution->getX1() == static_cast<float>(high->getX()) &&
-            solution->getY1() == height - static_cast<float>(high->getY()) &&
-            solution->getX2() == static_cast<float>(low->getX()) &&
-            solution->getY2() == height - static_cast<float>(low->getY()) &&
-            solution->getColorId() == low->getColorId()) {
-            return solution;
-        }
-    }
-    return lineFromDotToDot(a, b);
-}
 
 void BrLnkModelBoard::addDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, bool addToHistory, bool notify) {
     if (!a || !b || !lines_) return;
@@ -541,8 +527,9 @@ void BrLnkModelBoard::addDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, bool add
         return;
     }
 
-    BrLnkModelLine* line = lineToDraw(a, b);
+    BrLnkModelLine* line = newLine(a, b);
     lines_->addObject(line);
+    line->release();  // the array holds it
     if (lineIndexExact_) {
         indexDrawnLine(line);
     } else {
@@ -743,7 +730,7 @@ engine::Array* BrLnkModelBoard::arrayOfInvalidLines() const {
     if (!lines_) return invalid;
     for (engine::Ref* element : *lines_) {
         auto* line = dynamic_cast<BrLnkModelLine*>(element);
-        if (line && !solutionLine(line->getDotId1_high(), line->getDotId2_low())) {
+        if (line && !isSolutionPair(line->getDotId1_high(), line->getDotId2_low())) {
             invalid->addObject(line);
         }
     }

@@ -23,8 +23,9 @@ class BrLnkModelLine;
 // no cells; the generic board gives it the history, groups, notifications and
 // save bookkeeping.
 //
-// The lines and solution lines are arrays of line objects, a drawn solution
-// line being the solution's own object; beside them flat indexes by dot id.
+// The lines are an array of line objects, beside it flat indexes by dot id;
+// the solution is an index of the pairs it joins (its line objects are made
+// only when asked for).
 // The chains are intervals of dot ids in an ordered store
 // (BrLnkModelChains), so a join, a merge, a split or a rule query costs about
 // the same on a puzzle of 300 dots as on one of 50,000.
@@ -60,9 +61,8 @@ public:
     virtual void setDotsCount(int count) { dotsCount_ = count; }
     virtual engine::Size getBoardSize() const { return boardSize_; }
     virtual void setBoardSize(const engine::Size& size) { boardSize_ = size; }
-    // BrLnkModelLine objects in drawing order, for reading (a drawn solution
-    // line is the object of getSolutionLines()); change the lines through
-    // addDotToDot, removeDotFromDot or setLines.
+    // BrLnkModelLine objects in drawing order, for reading; change the lines
+    // through addDotToDot, removeDotFromDot or setLines.
     virtual engine::Array* getLines() const { return lines_; }
     virtual void setLines(engine::Array* lines);
     virtual BrLnkFormatData* getSource() const { return source_; }
@@ -109,7 +109,8 @@ public:
     // every move read getChainStore() instead.
     const engine::Array* getChains() const;
     const BrLnkModelChains& getChainStore() const { return chains_; }
-    engine::Array* getSolutionLines() const { return solutionLines_; }
+    // Made from the definition read by init when first asked for.
+    engine::Array* getSolutionLines() const;
     // The largest dot id read (0 without dots), for arrays indexed by dot id.
     int getMaxDotId() const { return maxDotId_; }
     BrLnkFormatDot* getSourceDot(int dotId) const;
@@ -130,17 +131,19 @@ private:
     void rebuildLineIndex();
     void syncLineIndex();
     void buildSolutionLines(BrLnkFormatData* data);
-    // The solution index again from the array (the dot range changed).
-    void buildSolutionIndex();
+    // Which pairs the solution joins, from solutionSource_'s paths; measure
+    // is given the two dots of each line and the path's running maximum.
+    template <class Measure>
+    void buildSolutionIndex(Measure measure);
     void clearLineIndex();
-    // The line object addDotToDot appends for a-b.
-    BrLnkModelLine* lineToDraw(const BrLnkFormatDot* a, const BrLnkFormatDot* b) const;
+    // lineFromDotToDot's line, owned by the caller.
+    BrLnkModelLine* newLine(const BrLnkFormatDot* a, const BrLnkFormatDot* b) const;
     void emptyLinesAndChains();
     void replayLine(BrGenModelCellHistoryNode* entry, bool forwards);
     void postActiveDot(int dotId);
     int firstPathOf(int dotId) const;
     bool pathHasDot(int pathIndex, std::int64_t dotId) const;
-    BrLnkModelLine* solutionLine(int high, int low) const;
+    bool isSolutionPair(int high, int low) const;
     BrLnkModelLine* drawnLine(int high, int low) const;
     void indexDrawnLine(BrLnkModelLine* line);
     void unindexDrawnLine(const BrLnkModelLine* line);
@@ -161,7 +164,8 @@ private:
     // getChains(): made again when the store's version moved on.
     mutable engine::Array* chainsView_ = nullptr;
     mutable std::uint64_t chainsViewVersion_ = 0;
-    engine::Array* solutionLines_ = nullptr;
+    mutable engine::Array* solutionLines_ = nullptr;
+    BrLnkFormatData* solutionSource_ = nullptr;
 
     // Indexes beside the arrays.
     int maxDotId_ = 0;
@@ -174,10 +178,10 @@ private:
     BrLnkModelDotIdMap<int> firstPathOfDot_;
     std::unordered_set<std::uint64_t> laterPathsOfDot_;
     std::unordered_set<int> pathEnds_;
-    // The first solution line of each pair: by low id for ids one apart (the
-    // lines of real paths), by pair key for the others.
-    BrLnkModelDotIdMap<BrLnkModelLine*> solutionByLow_;
-    std::unordered_map<std::uint64_t, BrLnkModelLine*> solutionOther_;
+    // The pairs of the solution: by low id for ids one apart (the lines of
+    // real paths), by pair key for the others.
+    BrLnkModelDotIdMap<bool> solutionByLow_;
+    std::unordered_set<std::uint64_t> solutionOther_;
     // Distinct solution lines between two distinct dots: all drawn is solved.
     int solvableLines_ = 0;
     // Drawn line of each pair, indexed the same way (the array holds the

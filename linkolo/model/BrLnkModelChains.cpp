@@ -26,12 +26,13 @@ BrLnkModelChains::Map::const_iterator BrLnkModelChains::find(int id) const {
 
 void BrLnkModelChains::append(int first, int last) {
     const std::uint64_t order = nextOrder_++;
-    byFirst_.emplace(first, Interval{last, order});
+    hint_ = byFirst_.emplace(first, Interval{last, order}).first;
     order_.emplace(order, first);
     totalLength_ += static_cast<std::int64_t>(last) - first + 1;
 }
 
 void BrLnkModelChains::erase(Map::iterator it) {
+    if (it == hint_) hint_ = byFirst_.end();
     totalLength_ -= static_cast<std::int64_t>(it->second.last) - it->first + 1;
     order_.erase(it->second.order);
     byFirst_.erase(it);
@@ -40,6 +41,7 @@ void BrLnkModelChains::erase(Map::iterator it) {
 void BrLnkModelChains::moveFirst(Map::iterator it, int first) {
     const Interval interval = it->second;
     totalLength_ += static_cast<std::int64_t>(it->first) - first;
+    if (it == hint_) hint_ = byFirst_.end();
     byFirst_.erase(it);
     byFirst_.emplace(first, interval);
     order_[interval.order] = first;
@@ -47,6 +49,7 @@ void BrLnkModelChains::moveFirst(Map::iterator it, int first) {
 
 void BrLnkModelChains::clear() {
     byFirst_.clear();
+    hint_ = byFirst_.end();
     order_.clear();
     lists_.clear();
     intervals_ = true;
@@ -65,6 +68,17 @@ std::size_t BrLnkModelChains::count() const {
 void BrLnkModelChains::add(int low, int high) {
     ++version_;
     if (intervals_ && static_cast<std::int64_t>(high) - low == 1) {
+        // Runs are mostly drawn (and read from a save) one line after the
+        // other: the chain that grew last ending at low is L, and H can only
+        // be the next chain, starting at high.
+        if (hint_ != byFirst_.end() && hint_->second.last == low) {
+            const auto next = std::next(hint_);
+            if (next == byFirst_.end() || next->first != high) {
+                hint_->second.last = high;
+                ++totalLength_;
+                return;
+            }
+        }
         const auto chainHigh = find(high);
         const auto chainLow = find(low);
         const bool hasHigh = chainHigh != byFirst_.end();
@@ -83,6 +97,7 @@ void BrLnkModelChains::add(int low, int high) {
         } else if (hasLow) {
             chainLow->second.last = high;
             ++totalLength_;
+            hint_ = chainLow;
             return;
         } else if (hasHigh) {
             moveFirst(chainHigh, low);
@@ -175,6 +190,7 @@ void BrLnkModelChains::toLists() {
     if (!intervals_) return;
     lists_ = toVectors();
     byFirst_.clear();
+    hint_ = byFirst_.end();
     order_.clear();
     intervals_ = false;
 }

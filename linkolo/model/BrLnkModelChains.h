@@ -17,6 +17,11 @@
 // and follows the same algorithm step by step, until it is emptied.
 class BrLnkModelChains {
 public:
+    BrLnkModelChains() = default;
+    // It keeps an iterator into its own map.
+    BrLnkModelChains(const BrLnkModelChains&) = delete;
+    BrLnkModelChains& operator=(const BrLnkModelChains&) = delete;
+
     // Adds the line low-high (low <= high): with H the last chain holding
     // high and L the last holding low, both -> L's ids then H's as a new last
     // chain (L and H removed); only L -> high appended to L; only H -> low
@@ -74,6 +79,8 @@ private:
 
     bool intervals_ = true;
     Map byFirst_;
+    // The chain that grew or was made last (end() when none).
+    Map::iterator hint_ = byFirst_.end();
     std::map<std::uint64_t, int> order_;  // order -> first id
     std::uint64_t nextOrder_ = 0;
     std::vector<std::vector<int>> lists_;

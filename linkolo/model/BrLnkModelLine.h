@@ -7,6 +7,9 @@
 class BrLnkModelLine : public engine::Ref {
 public:
     BrLnkModelLine();
+    // All fields at once, for the model that makes many lines in one go.
+    BrLnkModelLine(int dotId1High, float x1, float y1, int dotId2Low, float x2, float y2, int colorId)
+        : dotId1_(dotId1High), x1_(x1), y1_(y1), dotId2_(dotId2Low), x2_(x2), y2_(y2), colorId_(colorId) {}
     ~BrLnkModelLine() override;
 
     static BrLnkModelLine* create();
