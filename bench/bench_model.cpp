@@ -2,8 +2,9 @@
 // 300, 3,000, 10,000 and 50,000 dots in paths of 20 to 400, a save with about
 // half the lines drawn in many chains, histories of 0, 1,000 and 20,000 moves.
 //
-// Measured: opening a puzzle (caf.xml + save.xml + queue.xml into a ready
-// model) against a bare read and parse of the files the open reads, and the
+// Measured: opening a puzzle (caf.xml + save.xml into a ready model; the
+// history is read when first needed) against a bare read and parse of the
+// files the open reads, paired in each iteration, and the
 // peak heap of both; each move a player makes, alone (a join at a chain end,
 // a join that merges two chains, the undo that splits them again, redo, a
 // tap that only moves the active dot); restart and solve. After the runs it
@@ -151,32 +152,49 @@ void prepare() {
 
 // ---- Opening
 
-void BM_BareParse(benchmark::State& state) {
-    const std::string directory = directoryFor(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    // The files the open reads before the model is ready: the history is read
-    // when it is first needed, not here.
-    for (auto _ : state) {
-        for (const char* file : {"caf.xml", "save.xml"}) {
-            std::string text;
-            engine::FileUtils::getInstance().readFile(directory + file, text);
-            pugi::xml_document document;
-            benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
-        }
+// The files the open reads before the model is ready, read and parsed as
+// the puzzle object does: the history is read when it is first needed, not
+// here.
+void bareParse(const std::string& directory) {
+    for (const char* file : {"caf.xml", "save.xml"}) {
+        std::string text;
+        engine::FileUtils::getInstance().readFile(directory + file, text);
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
     }
 }
 
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Each iteration parses the files bare, then opens the puzzle from them:
+// the ratio of the two sums is measured under the same load, whatever the
+// other programs on the machine do meanwhile. The time reported is the open's.
 void BM_Open(benchmark::State& state) {
     const int dots = static_cast<int>(state.range(0));
     const std::string directory = directoryFor(dots, static_cast<int>(state.range(1)));
+    double parsing = 0.0;
+    double opening = 0.0;
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        bareParse(directory);
+        const double parse = secondsSince(start);
+        start = Clock::now();
         BrLnkModelBoard* board = open(directory);
         benchmark::DoNotOptimize(board);
         drain();
+        const double opened = secondsSince(start);
+        parsing += parse;
+        opening += opened;
+        state.SetIterationTime(opened);
         // Closing the previous puzzle is no part of opening this one.
-        state.PauseTiming();
         closeWithoutWriting();
-        state.ResumeTiming();
     }
+    state.counters["parse_us"] = benchmark::Counter(parsing * 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = parsing > 0 ? opening / parsing : 0.0;
     BrLnkModelBoard* board = open(directory);
     if (static_cast<int>(board->getLines()->count()) != puzzles.at(dots).drawnLines()) {
         state.SkipWithError("save not replayed");
@@ -185,8 +203,6 @@ void BM_Open(benchmark::State& state) {
 }
 
 // ---- Moves: each iteration times one move and undoes (or redoes) it untimed.
-
-using Clock = std::chrono::steady_clock;
 
 struct Session {
     BrLnkModelBoard* board = nullptr;
@@ -317,7 +333,7 @@ void openArgs(benchmark::internal::Benchmark* b) {
     for (int dots : kSizes) {
         for (int moves : kHistories) b->Args({dots, moves});
     }
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 }
 
 void moveArgs(benchmark::internal::Benchmark* b) {
@@ -325,7 +341,6 @@ void moveArgs(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(BM_BareParse)->Apply(openArgs);
 BENCHMARK(BM_Open)->Apply(openArgs);
 BENCHMARK(BM_JoinAtChainEnd)->Apply(moveArgs);
 BENCHMARK(BM_JoinMerge)->Apply(moveArgs);
@@ -345,7 +360,9 @@ public:
             double us = run.GetAdjustedRealTime();
             if (run.time_unit == benchmark::kMillisecond) us *= 1000.0;
             if (run.time_unit == benchmark::kNanosecond) us /= 1000.0;
-            results[run.run_name.function_name + "/" + run.run_name.args] = us;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            results[name] = us;
+            for (const auto& counter : run.counters) results[name + ":" + counter.first] = counter.second.value;
         }
     }
     // Median microseconds, or a negative number when it did not run.
@@ -412,15 +429,15 @@ void printTable(const Collector& c, const std::string& machineBefore) {
     std::printf("\n== results (medians of %d repetitions)\n\n", kRepetitions);
     std::printf("Machine: %s (before the runs); %s (after).\n\n", machineBefore.c_str(), machine().c_str());
 
-    std::printf("| Open | dots | history moves | open (ms) | bare parse (ms) | ratio | target | met |\n");
+    std::printf("| Open | dots | history moves | open (ms) | bare parse (ms) | ratio (paired) | target | met |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---|\n");
     for (int dots : kSizes) {
         for (int moves : kHistories) {
             const std::string args = std::to_string(dots) + "/" + std::to_string(moves);
             const double open = c.find("BM_Open/" + args);
-            const double bare = c.find("BM_BareParse/" + args);
-            if (open < 0 || bare <= 0) continue;
-            const double ratio = open / bare;
+            const double bare = c.find("BM_Open/" + args + ":parse_us");
+            const double ratio = c.find("BM_Open/" + args + ":ratio");
+            if (open < 0 || bare <= 0 || ratio < 0) continue;
             std::printf("| open / bare parse | %d | %d | %.3f | %.3f | %.2f | <= 3 | %s |\n", dots, moves,
                         open / 1000, bare / 1000, ratio, dots == 300 ? "-" : verdict(ratio, 3.0));
         }

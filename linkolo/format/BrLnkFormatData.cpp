@@ -191,37 +191,39 @@ bool BrLnkFormatPath::fromXML(pugi::xml_node node, engine::String** error) {
 // ---- BrLnkFormatDot
 
 bool BrLnkFormatDot::fromXML(pugi::xml_node node, engine::String** error) {
-    // One pass over the attributes; the first of each name counts, as with a
-    // look-up by name.
-    pugi::xml_attribute found[kDotAttributes];
-    // Written files list the six in their order: then the first six are
-    // the first of each name, and the rest need not be looked at.
-    pugi::xml_attribute attribute = node.first_attribute();
-    int inOrder = 0;
-    for (; inOrder < kDotAttributes && attribute; ++inOrder, attribute = attribute.next_attribute()) {
-        if (!isName(attribute.name(), kDotAttributeNames[inOrder])) break;
-        found[inOrder] = attribute;
-    }
-    if (inOrder < kDotAttributes) {
-        for (int which = 0; which < kDotAttributes; ++which) found[which] = pugi::xml_attribute();
-        for (attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-            const int which = dotAttributeOf(attribute.name());
-            if (which >= 0 && !found[which]) found[which] = attribute;
-        }
-    }
-    // Stored in order up to the first missing one.
     int* const ints[] = {&dotId_, &colorId_, &x_, &y_};
     float* const floats[] = {&angle_, &radius_};
+    auto store = [&ints, &floats](int which, pugi::xml_attribute attribute) {
+        if (which < kAngle) {
+            *ints[which] = intOf(attribute);
+        } else {
+            *floats[which - kAngle] = floatOf(attribute);
+        }
+    };
+    // Written files list the six in their order: then the first six are the
+    // first of each name, each is stored as it comes, and the rest need not
+    // be looked at. (An absent attribute has the name "".)
+    pugi::xml_attribute attribute = node.first_attribute();
+    int inOrder = 0;
+    for (; inOrder < kDotAttributes; ++inOrder, attribute = attribute.next_attribute()) {
+        if (!isName(attribute.name(), kDotAttributeNames[inOrder])) break;
+        store(inOrder, attribute);
+    }
+    if (inOrder == kDotAttributes) return true;
+
+    // Any other order: one pass to find the first of each name, then stored
+    // in order up to the first missing one.
+    pugi::xml_attribute found[kDotAttributes];
+    for (attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const int which = dotAttributeOf(attribute.name());
+        if (which >= 0 && !found[which]) found[which] = attribute;
+    }
     for (int which = 0; which < kDotAttributes; ++which) {
         if (!found[which]) {
             BrGenFormatError::setMissing(error, kSource, kDotAttributeNames[which]);
             return false;
         }
-        if (which < kAngle) {
-            *ints[which] = intOf(found[which]);
-        } else {
-            *floats[which - kAngle] = floatOf(found[which]);
-        }
+        store(which, found[which]);
     }
     return true;
 }

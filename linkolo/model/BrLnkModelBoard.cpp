@@ -139,7 +139,9 @@ void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
     std::int64_t totalPoints = 0;
     if (data && data->getPaths()) {
         std::size_t count = 0;
-        for (engine::Ref* element : *data->getPaths()) count += dotsOf(element).size();
+        for (engine::Ref* element : *data->getPaths()) {
+            if (auto* path = dynamic_cast<BrLnkFormatPath*>(element)) count += path->getDots() ? path->getDots()->count() : 0;
+        }
         heldDots_.reserve(count);
         for (engine::Ref* element : *data->getPaths()) {
             auto* path = dynamic_cast<BrLnkFormatPath*>(element);
@@ -410,7 +412,7 @@ void BrLnkModelBoard::buildSolutionIndex(Measure measure) {
             const int low = std::min(dots[i + 1]->getDotId(), dots[i]->getDotId());
             if (!isSolutionPair(high, low)) {
                 if (isStep(high, low)) {
-                    solutionByLow_.set(low, true);
+                    solutionByLow_.set(low, 1);
                 } else {
                     solutionOther_.insert(lineKey(high, low));
                 }

@@ -180,7 +180,7 @@ private:
     std::unordered_set<int> pathEnds_;
     // The pairs of the solution: by low id for ids one apart (the lines of
     // real paths), by pair key for the others.
-    BrLnkModelDotIdMap<bool> solutionByLow_;
+    BrLnkModelDotIdMap<unsigned char> solutionByLow_;
     std::unordered_set<std::uint64_t> solutionOther_;
     // Distinct solution lines between two distinct dots: all drawn is solved.
     int solvableLines_ = 0;
