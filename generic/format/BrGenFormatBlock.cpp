@@ -1,6 +1,6 @@
 #include "generic/format/BrGenFormatBlock.h"
 
-#include "generic/app/BrAppUtils.h"
+#include "generic/base/BrGenBaseText.h"
 #include "generic/format/BrGenFormatError.h"
 
 namespace {
@@ -29,6 +29,6 @@ bool BrGenFormatBlock::fromXML(pugi::xml_node node, engine::String** error) {
         BrGenFormatError::setMissing(error, kSource, "text()");
         return false;
     }
-    engine::assignRetained(cells_, BrAppUtils::stringComponentsSeparatedByString(text, " "));
+    engine::assignRetained(cells_, BrGenBaseText::split(text, " "));
     return true;
 }

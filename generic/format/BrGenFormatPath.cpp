@@ -1,6 +1,6 @@
 #include "generic/format/BrGenFormatPath.h"
 
-#include "generic/app/BrAppUtils.h"
+#include "generic/base/BrGenBaseText.h"
 #include "generic/format/BrGenFormatError.h"
 
 namespace {
@@ -22,7 +22,7 @@ bool BrGenFormatPath::fromXML(pugi::xml_node node, engine::String** error) {
     setColorId(color.as_int());
     const pugi::xml_attribute id = node.attribute("id");
     if (id) setId(id.as_int());
-    setCells(BrAppUtils::stringComponentsSeparatedByString(node.text().get(), " "));
+    setCells(BrGenBaseText::split(node.text().get(), " "));
     return true;
 }
 
@@ -30,7 +30,7 @@ bool BrGenFormatPath::toXML(pugi::xml_node node) {
     node.append_attribute("color") = colorId_;
     node.append_attribute("id") = id_;
     // No text node at all for an empty list, so it is written as an empty element.
-    const engine::String* joined = BrAppUtils::arrayComponentsJoinedByString(cells_, " ");
+    const engine::String* joined = BrGenBaseText::join(cells_, " ");
     if (!joined->empty()) node.text().set(joined->getCString());
     return true;
 }

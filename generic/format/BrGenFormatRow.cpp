@@ -1,6 +1,6 @@
 #include "generic/format/BrGenFormatRow.h"
 
-#include "generic/app/BrAppUtils.h"
+#include "generic/base/BrGenBaseText.h"
 #include "generic/format/BrGenFormatError.h"
 
 namespace {
@@ -25,14 +25,14 @@ bool BrGenFormatRow::fromXML(pugi::xml_node node, engine::String** error) {
         BrGenFormatError::setMissing(error, kSource, "text()");
         return false;
     }
-    setCells(BrAppUtils::stringComponentsSeparatedByString(text, " "));
+    setCells(BrGenBaseText::split(text, " "));
     return true;
 }
 
 bool BrGenFormatRow::toXML(pugi::xml_node node) {
     node.append_attribute("y") = y_;
     // No text node at all for an empty list, so it is written as an empty element.
-    const engine::String* joined = BrAppUtils::arrayComponentsJoinedByString(cells_, " ");
+    const engine::String* joined = BrGenBaseText::join(cells_, " ");
     if (!joined->empty()) node.text().set(joined->getCString());
     return true;
 }
