@@ -14,11 +14,8 @@ BrGenFormatPath::~BrGenFormatPath() {
 }
 
 bool BrGenFormatPath::fromXML(pugi::xml_node node, engine::String** error) {
-    const pugi::xml_attribute color = node.attribute("color");
-    if (!color) {
-        BrGenFormatError::setMissing(error, kSource, "color");
-        return false;
-    }
+    const pugi::xml_attribute color = BrGenFormatError::requireAttribute(node, "color", error, kSource);
+    if (!color) return false;
     setColorId(color.as_int());
     const pugi::xml_attribute id = node.attribute("id");
     if (id) setId(id.as_int());

@@ -14,11 +14,8 @@ BrGenFormatPencilMark::~BrGenFormatPencilMark() {
 }
 
 bool BrGenFormatPencilMark::fromXML(pugi::xml_node node, engine::String** error) {
-    const pugi::xml_attribute index = node.attribute("index");
-    if (!index) {
-        BrGenFormatError::setMissing(error, kSource, "index");
-        return false;
-    }
+    const pugi::xml_attribute index = BrGenFormatError::requireAttribute(node, "index", error, kSource);
+    if (!index) return false;
     setIndex(index.as_int());
     engine::assignRetained(marks_, BrGenBaseText::split(node.text().get(), " "));
     return true;

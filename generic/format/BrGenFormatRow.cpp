@@ -20,11 +20,8 @@ BrGenFormatRow::~BrGenFormatRow() {
 bool BrGenFormatRow::fromXML(pugi::xml_node node, engine::String** error) {
     const pugi::xml_attribute y = node.attribute("y");
     if (y) y_ = y.as_int();
-    const char* text = node.text().get();
-    if (!*text) {
-        BrGenFormatError::setMissing(error, kSource, "text()");
-        return false;
-    }
+    const char* text = BrGenFormatError::requireText(node, error, kSource);
+    if (!text) return false;
     setCells(BrGenBaseText::split(text, " "));
     return true;
 }
