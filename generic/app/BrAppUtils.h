@@ -56,10 +56,6 @@ public:
     // dropped. New array (deferred release) of new string objects.
     static engine::Array* stringComponentsSeparatedByString(const engine::String* text, const char* separator);
     static engine::Array* stringComponentsSeparatedByString(const char* text, const char* separator);
-    // The same pieces as numbers, each converted as String::intValue does
-    // (0 for a piece without leading digits), without an object per piece:
-    // for long lists of ids.
-    static std::vector<int> intComponentsSeparatedByString(const char* text, const char* separator);
     // String objects contribute their text, boxed integers "%d"; separator
     // between neighbours. Deferred release.
     static engine::String* arrayComponentsJoinedByString(const engine::Array* array, const char* separator);

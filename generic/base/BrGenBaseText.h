@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/base/Array.h"
 #include "engine/base/String.h"
@@ -13,6 +14,10 @@ public:
     // Pieces of `text` between occurrences of `separator`; empty pieces are
     // dropped. New array (deferred release) of new string objects.
     static engine::Array* split(const char* text, const char* separator);
+    // The same pieces as numbers, each converted as String::intValue does
+    // (0 for a piece without leading digits), without an object per piece:
+    // for long lists of ids.
+    static std::vector<int> splitInts(const char* text, const char* separator);
     // String objects contribute their text, boxed integers "%d"; separator
     // between neighbours. Deferred release.
     static engine::String* join(const engine::Array* array, const char* separator);

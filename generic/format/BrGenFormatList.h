@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pugixml.hpp>
+#include <vector>
 
 #include "engine/base/Array.h"
 
@@ -15,4 +16,8 @@ public:
     // The list joined by single spaces as the element's text. An empty list
     // (or none) writes no text node at all, so the element is written empty.
     static void write(pugi::xml_node node, const engine::Array* list);
+    // The same lists as plain numbers (each piece converted as
+    // String::intValue does), for lists of thousands of ids.
+    static std::vector<int> readInts(pugi::xml_node node);
+    static void writeInts(pugi::xml_node node, const std::vector<int>& list);
 };

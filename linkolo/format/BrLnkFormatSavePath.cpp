@@ -1,11 +1,9 @@
 #include "linkolo/format/BrLnkFormatSavePath.h"
 
-#include <charconv>
 #include <climits>
-#include <string>
 
 #include "engine/base/Boxed.h"
-#include "generic/app/BrAppUtils.h"
+#include "generic/format/BrGenFormatList.h"
 
 BrLnkFormatSavePath::BrLnkFormatSavePath() = default;
 
@@ -39,10 +37,7 @@ const std::vector<int>& BrLnkFormatSavePath::getDotIds() const {
         ids_.clear();
         if (dots_) {
             ids_.reserve(dots_->count());
-            for (engine::Ref* item : *dots_) {
-                auto* number = dynamic_cast<engine::Integer*>(item);
-                ids_.push_back(number ? number->getValue() : INT_MIN);
-            }
+            for (engine::Ref* item : *dots_) ids_.push_back(engine::intValueOr(item, INT_MIN));
         }
     }
     return ids_;
@@ -55,26 +50,16 @@ void BrLnkFormatSavePath::setDotIds(std::vector<int> ids) {
 }
 
 bool BrLnkFormatSavePath::fromXML(pugi::xml_node node, engine::String**) {
-    setDotIds(BrAppUtils::intComponentsSeparatedByString(node.text().get(), " "));
+    setDotIds(BrGenFormatList::readInts(node));
     return true;
 }
 
 bool BrLnkFormatSavePath::toXML(pugi::xml_node node) {
     // No text node at all for an empty list, so it is written as an empty element.
     if (arrayHeld_) {
-        const engine::String* joined = BrAppUtils::arrayComponentsJoinedByString(dots_, " ");
-        if (!joined->empty()) node.text().set(joined->getCString());
-        return true;
+        BrGenFormatList::write(node, dots_);
+    } else {
+        BrGenFormatList::writeInts(node, ids_);
     }
-    if (ids_.empty()) return true;
-    std::string joined;
-    joined.reserve(ids_.size() * 7);
-    char buffer[16];
-    for (std::size_t i = 0; i < ids_.size(); ++i) {
-        if (i) joined += ' ';
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, ids_[i]);
-        joined.append(buffer, result.ptr);
-    }
-    node.text().set(joined.c_str());
     return true;
 }

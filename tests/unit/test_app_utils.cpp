@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Boxed.h"
 #include "generic/app/BrAppUtils.h"
+#include "generic/base/BrGenBaseText.h"
 #include "tests/support/TestSupport.h"
 
 using engine::String;
@@ -144,9 +145,9 @@ TEST(AppUtilsTest, NumberPiecesAreTheStringPiecesConvertedAsIntValue) {
     for (const Case& c : cases) {
         std::vector<int> expected;
         for (const std::string& piece : pieces(c.text, c.separator)) expected.push_back(String(piece).intValue());
-        EXPECT_EQ(BrAppUtils::intComponentsSeparatedByString(c.text, c.separator), expected) << c.text;
+        EXPECT_EQ(BrGenBaseText::splitInts(c.text, c.separator), expected) << c.text;
     }
-    EXPECT_TRUE(BrAppUtils::intComponentsSeparatedByString(nullptr, " ").empty());
+    EXPECT_TRUE(BrGenBaseText::splitInts(nullptr, " ").empty());
     engine::AutoreleasePool::getInstance().drain();
 }
 
