@@ -192,7 +192,13 @@ bool BrGenModelHistory::hasRedo() const {
 }
 
 void BrGenModelHistory::reset() {
-    loadIfPending();
+    if (loadPending_) {
+        // Emptied before it was ever read: no need to read it first. A file
+        // there is replaced by the empty history at the next write.
+        loadPending_ = false;
+        dirty_ = engine::FileUtils::getInstance().isFileExist(path_);
+        return;
+    }
     position_ = 0;
     trim();
 }

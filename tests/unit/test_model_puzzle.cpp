@@ -323,4 +323,13 @@ TEST_F(ModelPuzzleTest, TheHistoryFileIsReadWhenFirstNeededAndKeptAsItIsWhenNeve
     board()->undo(false);
     close();
     EXPECT_NE(readFile(dir_ + "queue.xml").find("<history position=\"8\">"), std::string::npos);
+
+    // A restart empties it without reading it; the empty history is written.
+    open();
+    board()->clear();
+    EXPECT_FALSE(board()->hasUndo());
+    close();
+    const std::string emptied = readFile(dir_ + "queue.xml");
+    EXPECT_NE(emptied.find("<history position=\"0\""), std::string::npos);
+    EXPECT_EQ(emptied.find("<node"), std::string::npos);
 }
