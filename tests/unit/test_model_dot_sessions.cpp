@@ -193,6 +193,22 @@ public:
         done.push_back(step);
         undone.clear();
     }
+    // Undo (or redo) of the last step: its line entry replayed backwards (or
+    // forwards) when it is one the rules could draw.
+    void step(bool undo) {
+        std::vector<Step>& from = undo ? done : undone;
+        std::vector<Step>& to = undo ? undone : done;
+        if (from.empty()) return;
+        const Step s = from.back();
+        from.pop_back();
+        to.push_back(s);
+        if (!s.hasLine || !drawable(s.a, s.b)) return;
+        if (s.added != undo) {
+            add(s.a, s.b, true);
+        } else {
+            remove(s.a, s.b, true);
+        }
+    }
 
     Lines lines;
     Chains chains;
@@ -323,36 +339,15 @@ protected:
                 what = "remove " + std::to_string(a) + "-" + std::to_string(b);
                 board->removeDotFromDot(board->getSourceDot(a), board->getSourceDot(b));
                 if (reference.remove(a, b, true)) reference.record({true, a, b, false});
-            } else if (roll < 78) {
-                what = "undo";
-                board->undo(false);
-                if (!reference.done.empty()) {
-                    const ReferenceModel::Step s = reference.done.back();
-                    reference.done.pop_back();
-                    reference.undone.push_back(s);
-                    if (s.hasLine && reference.drawable(s.a, s.b)) {
-                        if (s.added) {
-                            reference.remove(s.a, s.b, true);
-                        } else {
-                            reference.add(s.a, s.b, true);
-                        }
-                    }
-                }
             } else if (roll < 90) {
-                what = "redo";
-                board->redo();
-                if (!reference.undone.empty()) {
-                    const ReferenceModel::Step s = reference.undone.back();
-                    reference.undone.pop_back();
-                    reference.done.push_back(s);
-                    if (s.hasLine && reference.drawable(s.a, s.b)) {
-                        if (s.added) {
-                            reference.add(s.a, s.b, true);
-                        } else {
-                            reference.remove(s.a, s.b, true);
-                        }
-                    }
+                const bool undo = roll < 78;
+                what = undo ? "undo" : "redo";
+                if (undo) {
+                    board->undo(false);
+                } else {
+                    board->redo();
                 }
+                reference.step(undo);
             } else if (roll < 94) {
                 const int to = pick(1, dots);
                 what = "tap " + std::to_string(to);
