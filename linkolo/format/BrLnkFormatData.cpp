@@ -174,7 +174,8 @@ bool BrLnkFormatPath::fromXML(pugi::xml_node node, engine::String** error) {
         dots_->reserve(hint);
         typed_.reserve(hint);
     }
-    for (pugi::xml_node item = node.child("dot"); item; item = item.next_sibling("dot")) {
+    for (pugi::xml_node item = node.first_child(); item; item = item.next_sibling()) {
+        if (!isName(item.name(), "dot")) continue;
         auto* dot = new BrLnkFormatDot();
         const bool read = dot->fromXML(item, error);
         if (read) {
