@@ -49,7 +49,7 @@ TEST(FileUtilsTest, FailedWriteKeepsTheOldFileAndReportsFailure) {
     struct rlimit small = previous;
     small.rlim_cur = 16;
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = files.writeFileAtomically(path, std::string(4096, 'n'));
+    const bool written = files.writeFileAtomically(path, std::string(4096, 'n')).ok();
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, oldHandler);
 
