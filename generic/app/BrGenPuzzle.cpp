@@ -152,6 +152,9 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     // The one place the data directory is worked out; the board and its
     // history are handed it.
     dataDirectory_ = engine::FileUtils::directoryOf(cafPathText);
+    // A write cut short by a crash leaves its temporary beside the player's
+    // files; no write of ours is under way while a puzzle opens.
+    if (!dataDirectory_.empty() && isSafeDirectory(dataDirectory_)) files.removeStaleTemporaries(dataDirectory_);
     // A missing or unreadable file goes on as empty text, whose parse then
     // fails like that of any broken definition.
     std::string cafText;
