@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "generic/app/BrAppUtils.h"
+#include "generic/app/BrGenHistoryCheck.h"
 #include "generic/app/BrGenModelUpdateNotification.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzleFactory.h"
@@ -21,6 +22,7 @@
 
 const char* const BrGenPuzzle::kSaveNamespaceDomain = "www.brellinpuzzles.com";
 const char* const BrGenPuzzle::kViewStateFileName = "gui.xml";
+const char* const BrGenPuzzle::kBackupSuffix = ".bak";
 
 namespace {
 
@@ -71,6 +73,13 @@ bool isSafeDirectory(const std::string& directory) {
     return true;
 }
 
+// The form buildSaveDocument gives the save of a cleared board.
+bool isClearedSave(pugi::xml_node root) {
+    const pugi::xml_node data = root.child("data");
+    return data && data.first_child() && data.first_child() == data.last_child() &&
+           std::strcmp(data.first_child().name(), "empty") == 0;
+}
+
 std::string serialise(const pugi::xml_document& document) {
     std::ostringstream out;
     document.save(out, "\t");
@@ -115,6 +124,9 @@ void BrGenPuzzle::resetState() {
     saveUnreadable_ = false;
     saveMismatched_ = false;
     protectSaveFile_ = false;
+    protectHistoryFile_ = false;
+    protectViewStateFile_ = false;
+    readOnlyReason_.clear();
     changedSinceOpen_ = false;
 }
 
@@ -174,11 +186,14 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
 
     // The save.
     engine::assignRetained(savePath_, params ? params->getSavePath() : nullptr);
-    if (savePath_ && !savePath_->empty() && files.isFileExist(savePath_->str())) {
+    if (savePath_ && !savePath_->empty()) {
         std::string text;
-        std::string problem = "File could not be read";
-        if (!files.readFile(savePath_->str(), text) || !parseDocument(puzzleSave_, text, problem)) {
-            puzzleSave_.reset();
+        std::string problem;
+        const engine::FileResult read = files.readWholeFile(savePath_->str(), text);
+        if (!read && !read.isMissing()) {
+            saveUnreadable_ = true;
+            becomeReadOnly(savePath_->str() + " could not be read (" + read.describe() + ")");
+        } else if (read && !parseDocument(puzzleSave_, text, problem)) {
             // Kept on disk until the player changes something: it may be
             // a readable file tomorrow, an empty board is never better.
             saveUnreadable_ = true;
@@ -187,6 +202,7 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
                              savePath_->getCString(), problem.c_str());
         }
     }
+    probeViewStateFile();
 
     engine::assignRetained(volumeId_, params ? params->getVolumeId() : nullptr);
     volumeSize_ = params ? params->getVolumeSize() : 0;
@@ -203,6 +219,7 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
             engine::logPrint(engine::kLogWarn, tag(), "Save + Caf mismatch. Removing saved data");
             puzzleSave_.reset();
             saveMismatched_ = true;
+            protectSaveFile_ = true;
         }
     }
 
@@ -237,6 +254,9 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
             if (!saveFormat_->fromXML(saveRoot, &error)) {
                 engine::logPrint(engine::kLogWarn, tag(), "Puzzle Save XML parse failed: %s",
                                  error ? error->getCString() : "save rejected without details");
+                // The save of a cleared board ("data" holding only "empty")
+                // is refused by the save format but is ours as written.
+                if (!isClearedSave(saveRoot)) protectSaveFile_ = true;
             }
         }
         accumulatedTime_ = std::max<std::int64_t>(0, saveFormat_->getTotal());
@@ -258,6 +278,7 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     }
     board_->setPuzzleContext(this);
     board_->init(puzzleFormat_->getData(), saveFormat_);
+    checkHistoryFile();
 
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_CELL_CHANGED);
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_HINT_CHANGED);
@@ -371,6 +392,12 @@ bool BrGenPuzzle::writePlayerFiles() {
 
 bool BrGenPuzzle::writeSaveFile() {
     if (!buildSaveDocument()) return false;
+    if (protectSaveFile_) {
+        // The player changed something (else the gate is closed): the save
+        // that could not be used is kept, and its history with it.
+        if (!keepBackup(savePath_->str())) return false;
+        protectHistoryFile_ = true;
+    }
     if (!engine::FileUtils::getInstance().writeFileAtomically(savePath_->str(), serialise(puzzleSave_))) {
         engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::onPuzzleClosed -> writing %s failed",
                          savePath_->getCString());
@@ -379,12 +406,21 @@ bool BrGenPuzzle::writeSaveFile() {
     engine::logPrint(engine::kLogDebug, tag(), "BrGenPuzzle -> wrote %s", savePath_->getCString());
     needSave_ = false;
     protectSaveFile_ = false;
+    // The history written next belongs to this save.
+    if (BrGenModelHistory* history = board_->getHistory()) {
+        history->setSaveStamp(BrGenHistoryCheck::stampOf(puzzleSave_.document_element()));
+    }
     return true;
 }
 
 bool BrGenPuzzle::writeHistoryFile() {
     BrGenModelHistory* history = board_ ? board_->getHistory() : nullptr;
     if (!history || !history->getIsDirty()) return true;
+    if (protectHistoryFile_) {
+        if (!changedSinceOpen_) return true;  // left as it is, like its save
+        if (!keepBackup(history->getFilePath())) return false;
+        protectHistoryFile_ = false;
+    }
     // The history logs its own failure and stays dirty for the next close.
     if (!history->saveIfDirty()) return false;
     engine::logPrint(engine::kLogDebug, tag(), "BrGenPuzzle -> wrote %s", history->getFilePath().c_str());
@@ -396,6 +432,11 @@ bool BrGenPuzzle::writeViewStateFile() {
     pugi::xml_document document;
     if (!viewStateSource_->buildViewState(document)) return true;
     const std::string path = dataDirectory_ + kViewStateFileName;
+    if (protectViewStateFile_) {
+        if (!changedSinceOpen_) return true;
+        if (!keepBackup(path)) return false;
+        protectViewStateFile_ = false;
+    }
     if (!engine::FileUtils::getInstance().writeFileAtomically(path, serialise(document))) {
         engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::onPuzzleClosed -> writing %s failed", path.c_str());
         return false;
@@ -426,6 +467,7 @@ bool BrGenPuzzle::getIsSaveUsed() const {
 
 std::string BrGenPuzzle::whyFilesAreNotWritten() const {
     if (!definitionLoaded_) return std::string("definition ") + textOf(cafId_) + " was not loaded";
+    if (!readOnlyReason_.empty()) return "read-only: " + readOnlyReason_;
     if (dataDirectory_.empty() || !isSafeDirectory(dataDirectory_)) {
         return "no safe data directory in \"" + std::string(textOf(cafId_)) + "\"";
     }
@@ -435,7 +477,94 @@ std::string BrGenPuzzle::whyFilesAreNotWritten() const {
         return "the main puzzle owns " + dataDirectory_;
     }
     if (getIsSaveFileProtected()) {
-        return savePath_->str() + " could not be read and nothing changed; left as it is";
+        return savePath_->str() + " could not be used and nothing changed; left as it is";
     }
     return std::string();
+}
+
+void BrGenPuzzle::becomeReadOnly(const std::string& reason) {
+    if (!readOnlyReason_.empty()) return;
+    readOnlyReason_ = reason;
+    engine::logPrint(engine::kLogError, tag(),
+                     "BrGenPuzzle::injectParams -> %s; this puzzle is read-only: nothing is written until it is "
+                     "opened again",
+                     reason.c_str());
+}
+
+void BrGenPuzzle::probeViewStateFile() {
+    // The board view reads "gui.xml" itself; opening only looks at whether
+    // it is there and sound, to know whether it may be written over.
+    if (dataDirectory_.empty()) return;
+    const std::string path = dataDirectory_ + kViewStateFileName;
+    std::string text;
+    const engine::FileResult read = engine::FileUtils::getInstance().readWholeFile(path, text);
+    if (!read) {
+        if (!read.isMissing()) becomeReadOnly(path + " could not be read (" + read.describe() + ")");
+        return;
+    }
+    pugi::xml_document document;
+    std::string problem;
+    if (!parseDocument(document, text, problem)) {
+        protectViewStateFile_ = true;
+        engine::logPrint(engine::kLogWarn, tag(),
+                         "BrGenPuzzle::injectParams -> view state %s load error. %s; kept until the player changes "
+                         "something",
+                         path.c_str(), problem.c_str());
+    }
+}
+
+void BrGenPuzzle::checkHistoryFile() {
+    BrGenModelHistory* history = board_->getHistory();
+    if (!history) return;
+    const std::string& path = history->getFilePath();
+    const engine::FileResult& read = history->getReadResult();
+    if (!read && !read.isMissing()) {
+        becomeReadOnly(path + " could not be read (" + read.describe() + ")");
+        return;
+    }
+    if (history->getIsFileDamaged()) {
+        protectHistoryFile_ = true;
+        return;
+    }
+    if (!history->getIsLoadedFromFile()) return;
+    const std::string& stamp = history->getFileSaveStamp();
+    const char* why = nullptr;
+    if (!stamp.empty()) {
+        if (stamp != BrGenHistoryCheck::stampOf(puzzleSave_.document_element())) why = "belongs to another save";
+    } else if (!BrGenHistoryCheck::agreesWithSave(history, puzzleFormat_->getData(), saveFormat_, *this)) {
+        why = "carries no stamp and its lines are not the save's";
+    }
+    if (why) {
+        engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle::injectParams -> history %s %s; it starts empty",
+                         path.c_str(), why);
+        board_->dropHistory();
+    }
+}
+
+bool BrGenPuzzle::keepBackup(const std::string& path) {
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string backup = path + kBackupSuffix;
+    // The first backup is the one worth keeping: a later damaged file is
+    // not better than it.
+    if (files.isFileExist(backup)) {
+        engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle -> %s is replaced; the earlier backup %s is kept",
+                         path.c_str(), backup.c_str());
+        return true;
+    }
+    std::string text;
+    const engine::FileResult read = files.readWholeFile(path, text);
+    if (!read) {
+        if (read.isMissing()) return true;
+        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle -> cannot keep %s as %s (%s); it is not replaced",
+                         path.c_str(), backup.c_str(), read.describe().c_str());
+        return false;
+    }
+    if (!files.writeFileAtomically(backup, text)) {
+        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle -> cannot keep %s as %s; it is not replaced",
+                         path.c_str(), backup.c_str());
+        return false;
+    }
+    engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle -> %s could not be used; kept as %s before it is replaced",
+                     path.c_str(), backup.c_str());
+    return true;
 }
