@@ -6,6 +6,8 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/String.h"
+#include "generic/app/BrGenPlayClock.h"
+#include "generic/app/BrGenPuzzleLoadResult.h"
 #include "generic/model/BrGenModelPuzzleContext.h"
 
 class BrGenFormatData;
@@ -57,6 +59,9 @@ public:
     virtual bool getPlayTimePaused() const { return playTimePaused_; }
     // Stops or restarts the clock; posts NOTIFY_PAUSE_CHANGED when the flag changes.
     virtual void setPlayTimePaused(bool paused);
+    // What the clock does now, derived from the pause flag, the solved state
+    // and the board's cleared state (BrGenPlayClock::stateFor).
+    BrGenPlayClock::State getClockState() const { return clock_.getState(); }
 
     // Reads both files, drops a save of another serial, makes the formats and
     // the board through the shared factory and starts observing.
@@ -81,13 +86,15 @@ public:
     BrGenFormatHeader* getHeader() const override;
     BrGenFormatData* getData() const;
 
-    // False when the definition could not be read (missing, not well-formed
-    // or rejected by the puzzle format). Then none of the player's files
-    // ("save.xml", "queue.xml", "gui.xml") may be written.
-    bool getIsDefinitionLoaded() const { return definitionLoaded_; }
+    // How loading went: one status with the text of the problem. The
+    // definition counts as loaded when it was read and accepted; otherwise
+    // none of the player's files ("save.xml", "queue.xml", "gui.xml") may be
+    // written.
+    const BrGenPuzzleLoadResult& getLoadResult() const { return loadResult_; }
+    bool getIsDefinitionLoaded() const { return loadResult_.getIsDefinitionLoaded(); }
     // A save file was there at opening but was not used: not readable, not
     // well-formed, or made for another definition (serial mismatch).
-    bool getIsSaveDiscarded() const { return saveUnreadable_ || saveMismatched_; }
+    bool getIsSaveDiscarded() const { return loadResult_.getIsSaveDiscarded(); }
     // Closing now would leave "save.xml" as it is: it was there but could not
     // be used (not readable, not well-formed, rejected by the save format, or
     // of another serial) and the player has changed nothing since. The files
@@ -112,7 +119,7 @@ public:
 
     // The one gate for the player's files: true when this puzzle may write
     // "save.xml", "queue.xml" and "gui.xml" now: its definition was loaded,
-    // it is not read-only, its data directory is known and safe, it has a save path, it was not
+    // it is not read-only (getIsReadOnly), its data directory is known and safe, it has a save path, it was not
     // replaced as the main puzzle, no main puzzle other than it uses that
     // directory, and its save is not kept as it is (getIsSaveFileProtected).
     bool getMayWriteFiles() const { return whyFilesAreNotWritten().empty(); }
@@ -145,7 +152,10 @@ private:
     // Copies `path` to path + ".bak" unless a backup is there; false (and
     // `path` must not be replaced) when the copy could not be made.
     bool keepBackup(const std::string& path);
-    std::int64_t elapsedSinceClockStart() const;
+    // Logs a load problem (a message of "" logs nothing) and records it.
+    void report(BrGenPuzzleLoadStatus status, int priority, const std::string& message);
+    // The one place the clock is told its facts.
+    void updateClock();
     void resetState();
 
     BrGenFormatPuzzle* puzzleFormat_ = nullptr;
@@ -164,21 +174,20 @@ private:
     int volumeSize_ = 0;
     int puzzleIndex_ = -1;
     bool playTimePaused_ = false;
-    std::int64_t accumulatedTime_ = 0;
-    std::int64_t clockStart_ = 0;
+    BrGenPlayClock clock_;
     engine::String* savePath_ = nullptr;
     std::string dataDirectory_;
 
+    BrGenPuzzleLoadResult loadResult_;
     // Replaced as the main puzzle: it never writes again.
     bool retired_ = false;
-    bool definitionLoaded_ = false;
-    bool saveUnreadable_ = false;
-    bool saveMismatched_ = false;
-    // The unreadable save on disk is kept until the player changes something.
+    // Files there at opening that could not be used: kept as they are until
+    // the player changes something, then backed up before they are replaced.
     bool protectSaveFile_ = false;
     bool protectHistoryFile_ = false;
     bool protectViewStateFile_ = false;
     std::string readOnlyReason_;
+    // The player changed something since the puzzle was opened.
     bool changedSinceOpen_ = false;
     BrGenViewStateSource* viewStateSource_ = nullptr;
 };
