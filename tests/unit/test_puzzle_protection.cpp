@@ -306,3 +306,34 @@ TEST_F(PuzzleProtectionTest, AnUnstampedHistoryIsTakenOnlyWhenItAgreesWithTheSav
     EXPECT_FALSE(board()->hasUndo());
     EXPECT_TRUE(log.contains("carries no stamp and its lines are not the save's")) << log.joined();
 }
+
+// The stamp is part of the file format: the CRC-32 of the save's "data"
+// element written without formatting, so the same board state gives the
+// same stamp whatever the save's indentation, dates or play time.
+TEST(SaveStampTest, IsTheCrc32OfTheBoardStateAsRawXml) {
+    const struct {
+        const char* save;
+        const char* stamp;
+    } cases[] = {
+        {"<s><header><time total=\"1\"/></header><data><solution><path>1 2 3 4</path></solution></data></s>",
+         "e7ba5c4a"},
+        {"<s>\n\t<header>\n\t\t<time total=\"99\" />\n\t</header>\n\t<data>\n\t\t<solution>\n\t\t\t<path>1 2 3 "
+         "4</path>\n\t\t</solution>\n\t</data>\n</s>",
+         "e7ba5c4a"},
+        {"<s><data><empty/></data></s>", nullptr},
+        {"<s><header/></s>", ""},
+    };
+    EXPECT_EQ(BrGenHistoryCheck::crc32("123456789"), 0xCBF43926ul);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.save);
+        pugi::xml_document save;
+        ASSERT_TRUE(save.load_string(c.save));
+        const std::string stamp = BrGenHistoryCheck::stampOf(save.document_element());
+        if (c.stamp) {
+            EXPECT_EQ(stamp, c.stamp);
+        } else {
+            EXPECT_EQ(stamp.size(), 8u);
+            EXPECT_NE(stamp, "e7ba5c4a");
+        }
+    }
+}
