@@ -337,3 +337,25 @@ TEST(SaveStampTest, IsTheCrc32OfTheBoardStateAsRawXml) {
         }
     }
 }
+
+// When the backup cannot be made, the file it was for is not replaced: the
+// close fails, is logged, and the next one tries again.
+TEST_F(PuzzleProtectionTest, ASaveWhoseBackupFailsIsNotReplaced) {
+    playAndClose(1);
+    const std::string damaged = replaced(file("save.xml"), "<time ", "<tume ");
+    writeFile(dir_ + "save.xml", damaged);
+    BrGenPuzzle* puzzle = open();
+    join(1, 2);
+    testing_support::LogCapture log;
+    {
+        ScopedFileFault fault(FileStep::Write, ENOSPC, "save.xml.bak");
+        EXPECT_FALSE(puzzle->writePlayerFiles());
+    }
+    EXPECT_EQ(file("save.xml"), damaged);
+    EXPECT_FALSE(exists("save.xml.bak"));
+    EXPECT_TRUE(log.contains("cannot keep " + dir_ + "save.xml as " + dir_ + "save.xml.bak", engine::kLogError))
+        << log.joined();
+    EXPECT_TRUE(puzzle->writePlayerFiles());
+    EXPECT_EQ(file("save.xml.bak"), damaged);
+    EXPECT_NE(file("save.xml").find("<path>1 2</path>"), std::string::npos);
+}
