@@ -121,6 +121,7 @@ void BrGenPuzzle::resetState() {
     protectHistoryFile_ = false;
     protectViewStateFile_ = false;
     readOnlyReason_.clear();
+    loadedSaveStamp_.clear();
     changedSinceOpen_ = false;
 }
 
@@ -280,6 +281,9 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     board_->setPuzzleContext(this);
     board_->init(puzzleFormat_->getData(), saveFormat_);
     checkHistoryFile();
+    // What the save held of the board, to tell at an untouched close
+    // whether the board took all of it.
+    if (getIsSaveUsed()) loadedSaveStamp_ = BrGenHistoryCheck::stampOf(puzzleSave_.document_element());
 
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_CELL_CHANGED);
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_HINT_CHANGED);
@@ -405,6 +409,18 @@ bool BrGenPuzzle::writePlayerFiles() {
 
 bool BrGenPuzzle::writeSaveFile() {
     if (!buildSaveDocument()) return false;
+    if (!changedSinceOpen_ && !loadedSaveStamp_.empty() &&
+        BrGenHistoryCheck::stampOf(puzzleSave_.document_element()) != loadedSaveStamp_) {
+        // The player changed nothing, yet the board would write another
+        // state than the file holds: the file held something the board
+        // could not take (a damaged but readable save). It stays as it is.
+        engine::logPrint(engine::kLogWarn, tag(),
+                         "BrGenPuzzle::onPuzzleClosed -> %s holds more than the board could take; left as it is "
+                         "until the player changes something",
+                         savePath_->getCString());
+        protectSaveFile_ = true;
+        return true;
+    }
     if (protectSaveFile_) {
         // The player changed something (else the gate is closed): the save
         // that could not be used is kept, and its history with it.

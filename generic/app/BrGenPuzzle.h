@@ -187,6 +187,8 @@ private:
     bool protectHistoryFile_ = false;
     bool protectViewStateFile_ = false;
     std::string readOnlyReason_;
+    // The stamp of the save's board state as read; "" when no save was used.
+    std::string loadedSaveStamp_;
     // The player changed something since the puzzle was opened.
     bool changedSinceOpen_ = false;
     BrGenViewStateSource* viewStateSource_ = nullptr;

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
@@ -358,4 +361,47 @@ TEST_F(PuzzleProtectionTest, ASaveWhoseBackupFailsIsNotReplaced) {
     EXPECT_TRUE(puzzle->writePlayerFiles());
     EXPECT_EQ(file("save.xml.bak"), damaged);
     EXPECT_NE(file("save.xml").find("<path>1 2</path>"), std::string::npos);
+}
+
+// Every truncation and every flipped byte of a real save: an untouched close
+// never changes the file unless the board took all of it, so a damaged save
+// never loses a line to a close.
+TEST_F(PuzzleProtectionTest, NoTruncationOrFlippedByteOfASaveLosesALineToAnUntouchedClose) {
+    open();
+    for (const auto& join : {std::pair{1, 2}, {2, 3}, {3, 4}, {5, 6}, {7, 8}, {9, 10}}) {
+        ASSERT_TRUE(support::joinDots(board(), join.first, join.second));
+    }
+    support::closePuzzle();
+    const std::string good = file("save.xml");
+    std::remove((dir_ + "queue.xml").c_str());
+    open();
+    const int lines = lineCount();
+    ASSERT_EQ(lines, 6);
+    support::tearDown();
+
+    std::vector<std::string> damaged;
+    for (std::size_t size = 0; size < good.size(); ++size) damaged.push_back(good.substr(0, size));
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        std::string flipped = good;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x01);
+        damaged.push_back(flipped);
+    }
+    int kept = 0;
+    for (const std::string& save : damaged) {
+        writeFile(dir_ + "save.xml", save);
+        open();
+        const int opened = lineCount();
+        support::closePuzzle();
+        const bool unchanged = file("save.xml") == save;
+        kept += unchanged;
+        // Rewritten only when it opened whole, and then it still opens whole.
+        if (!unchanged) {
+            EXPECT_EQ(opened, lines) << save;
+            EXPECT_EQ(open()->getIsSaveFileProtected(), false);
+            EXPECT_EQ(lineCount(), lines) << save;
+        }
+        EXPECT_FALSE(exists("save.xml.bak"));
+    }
+    std::printf("%zu damaged saves: %d left as they were, %zu rewritten with every line\n", damaged.size(), kept,
+                damaged.size() - static_cast<std::size_t>(kept));
 }
