@@ -73,7 +73,7 @@ final class SvgOutlines {
             throw new AuthoringException(file + ": declares an external entity; the tool fetches nothing");
         }
 
-        Document document = parse(file, bytes);
+        Document document = parse(file, withSvgNamespace(bytes, text));
         refuseExternalReferences(file, document.getDocumentElement());
 
         List<String> problems = new ArrayList<>();
@@ -113,6 +113,26 @@ final class SvgOutlines {
         if (shapes.isEmpty()) throw new AuthoringException(file + ": the drawing has no outlines");
         for (ColoredShape s : shapes) checkCoordinates(file, s.shape);
         return shapes;
+    }
+
+    private static final Pattern SVG_ROOT = Pattern.compile("<svg(?=[\\s>/])");
+    private static final Pattern XMLNS = Pattern.compile("\\sxmlns\\s*=");
+
+    /**
+     * Many drawings in the wild leave out the SVG namespace on their root, which Batik then
+     * refuses; such a root gets the namespace it obviously means.
+     */
+    static byte[] withSvgNamespace(byte[] bytes, String latin1) {
+        var root = SVG_ROOT.matcher(latin1);
+        if (!root.find()) return bytes;
+        int end = latin1.indexOf('>', root.end());
+        if (end < 0 || XMLNS.matcher(latin1.substring(root.end(), end)).find()) return bytes;
+        byte[] ns = " xmlns=\"http://www.w3.org/2000/svg\"".getBytes(StandardCharsets.ISO_8859_1);
+        byte[] out = new byte[bytes.length + ns.length];
+        System.arraycopy(bytes, 0, out, 0, root.end());
+        System.arraycopy(ns, 0, out, root.end(), ns.length);
+        System.arraycopy(bytes, root.end(), out, root.end() + ns.length, bytes.length - root.end());
+        return out;
     }
 
     private static Document parse(Path file, byte[] bytes) throws AuthoringException {
