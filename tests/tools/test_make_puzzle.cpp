@@ -170,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ExternalFillPattern",
                     kOpen + "<path d=\"M10 10 L90 90 L10 90 Z\" fill=\"url(http://example.invalid/p.svg#p)\"/></svg>",
                     "", 1, "the tool fetches nothing"},
+        RefusedCase{"UseOfItself", kOpen + "<g id=\"a\"><use xlink:href=\"#a\"/></g>" + kLine + "</svg>", "", 1,
+                    "refer to each other in a loop"},
+        RefusedCase{"TooSmallToMeasure", kOpen + "<path d=\"M0 0 L1e-8 1e-8\" stroke=\"black\"/></svg>", "", 1,
+                    "too small to measure"},
         RefusedCase{"TooManyDots", kOpen + kLine + "</svg>", "--dots 20000", 2, "--dots must lie from"},
         RefusedCase{"DotsNotANumber", kOpen + kLine + "</svg>", "--dots many", 2, "--dots needs a whole number"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });

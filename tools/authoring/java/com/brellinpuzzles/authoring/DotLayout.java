@@ -25,6 +25,8 @@ final class DotLayout {
     static final double MARGIN = 16;
     static final int MAX_PATH_DOTS = 150;
     static final double MAX_BOARD = 30000;
+    /** Smallest extent of the outlines, in the drawing's own units, that is laid out. */
+    static final double MIN_EXTENT = 1e-3;
 
     static final class Result {
         int width;
@@ -61,7 +63,8 @@ final class DotLayout {
      */
     Result layout(int targetDots) throws AuthoringException {
         double extent = Math.max(bounds.getWidth(), bounds.getHeight());
-        if (!(extent > 1e-9)) throw new AuthoringException("the drawing's outlines have no extent");
+        // Outlines this small are a degenerate drawing, not one to blow up to a board.
+        if (!(extent > MIN_EXTENT)) throw new AuthoringException("the drawing's outlines are too small to measure");
         double maxScale = (MAX_BOARD - 2 * MARGIN) / extent;
         double scale = Math.min(maxScale, 45 * Math.sqrt(targetDots) / extent);
         Result best = null;

@@ -69,10 +69,17 @@ public final class MakePuzzle {
             new PuzzleWriter(result, name, volume, art.getFileName().toString()).write(out);
             System.out.println("make-puzzle: " + out + ": " + result.dotCount() + " dots in " + result.paths.size()
                     + " paths, board " + result.width + " x " + result.height);
+            if (Math.abs(result.dotCount() - dots) > 0.1 * dots) {
+                System.out.println("make-puzzle: note: " + dots + " dots were asked for; the drawing's outlines give "
+                        + result.dotCount() + " at the sizes a board allows");
+            }
             return 0;
         } catch (AuthoringException e) {
-            return fail(e.getMessage());
-        } catch (RuntimeException | StackOverflowError | OutOfMemoryError e) {
+            String message = e.getMessage();
+            return fail(message.startsWith(art.toString()) ? message : art + ": " + message);
+        } catch (StackOverflowError e) {
+            return fail(art + ": elements refer to each other in a loop, or nest too deeply");
+        } catch (RuntimeException | OutOfMemoryError e) {
             return fail(art + ": cannot be made into a puzzle: " + e);
         }
     }
