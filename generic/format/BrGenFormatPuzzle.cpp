@@ -20,10 +20,7 @@ void BrGenFormatPuzzle::adoptData(BrGenFormatData* data) {
 }
 
 bool BrGenFormatPuzzle::fromXML(pugi::xml_node node, engine::String** error) {
-    const pugi::xml_node header = node.child("header");
-    if (!header) {
-        BrGenFormatError::setMissing(error, kSource, "header");
-        return false;
-    }
+    const pugi::xml_node header = BrGenFormatError::requireChild(node, "header", error, kSource);
+    if (!header) return false;
     return header_->fromXML(header, error);
 }

@@ -4,7 +4,7 @@
 
 #include "engine/base/Boxed.h"
 #include "engine/platform/Log.h"
-#include "generic/app/BrAppUtils.h"
+#include "generic/base/BrGenBaseFamily.h"
 #include "generic/model/BrGenModelIntSet.h"
 
 namespace {
@@ -18,7 +18,7 @@ bool bitsCountingTableFilled = false;
 
 bool growSparseArray(engine::Array* array, unsigned int index, engine::Ref* filler, const char* caller) {
     if (index >= BrGenModelUtils::kMaxSparseIndex) {
-        engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(), "BrGenModelUtils::%s: index %u out of range",
+        engine::logPrint(engine::kLogError, BrGenBaseFamily::getLogTag(), "BrGenModelUtils::%s: index %u out of range",
                          caller, index);
         return false;
     }
