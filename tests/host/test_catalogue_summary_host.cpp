@@ -11,27 +11,11 @@
 #include "tests/support/TestSupport.h"
 
 using testing_support::TempDir;
-using testing_support::writeFile;
 
 namespace {
 
-const char* const kDefinition =
-    "<puzzle><header><serialNumber>SN-1</serialNumber><formatVersion major=\"1\" minor=\"0\"/>"
-    "<code family=\"linkolo\" variant=\"1\" model=\"pic\"/></header>"
-    "<data><dimensions width=\"200\" height=\"100\"/>"
-    "<palette size=\"2\"><color id=\"0\" rgb=\"FF0000\"/><color id=\"1\" rgb=\"0000FF\"/></palette><source>"
-    "<path totalPoints=\"3\"><dot id=\"1\" color=\"0\" x=\"20\" y=\"10\" angle=\"0\" radius=\"2\"/>"
-    "<dot id=\"2\" color=\"0\" x=\"40\" y=\"20\" angle=\"0\" radius=\"2\"/>"
-    "<dot id=\"3\" color=\"0\" x=\"60\" y=\"30\" angle=\"0\" radius=\"2\"/></path>"
-    "<path totalPoints=\"2\"><dot id=\"4\" color=\"1\" x=\"100\" y=\"40\" angle=\"0\" radius=\"2\"/>"
-    "<dot id=\"5\" color=\"1\" x=\"120\" y=\"50\" angle=\"0\" radius=\"2\"/></path>"
-    "</source></data></puzzle>";
-
-const char* const kSave =
-    "<ssavn:save xmlns:ssavn=\"urn:save\"><header><time firstSave=\"a\" lastSave=\"b\" total=\"75\"/>"
-    "<flags solved=\"false\"/><code familyRef=\"linkolo\" variantRef=\"1\" memberRef=\"\" serial=\"SN-1\"/>"
-    "</header><data><solution><path>1 2</path><path>4 5</path></solution></data></ssavn:save>";
-
+// Path 1-2-3 in red and path 4-5 in blue on a 200 x 100 board; lines 1-2 and 4-5 drawn in 75 s.
+const std::string kPuzzle = testing_support::fixturePath("catalogue/two-paths");
 class CatalogueSummaryHost : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -60,16 +44,13 @@ protected:
 };
 
 TEST_F(CatalogueSummaryHost, TheNativeCallAnswersTheCompactArray) {
-    TempDir dir(false);
-    writeFile(dir.file("caf.xml"), kDefinition);
-    writeFile(dir.file("save.xml"), kSave);
-    const std::vector<jint> values = nativeSummary(dir.path().c_str());
+    const std::vector<jint> values = nativeSummary(kPuzzle.c_str());
     // status, solved, drawn, total, seconds, width, height, segments, then 5 per segment.
     const std::vector<jint> expected = {1,  0,  2,  3,        75,  200, 100, 2,  40,
                                         80, 20, 90, 0xFF0000, 120, 50,  100, 60, 0x0000FF};
     EXPECT_EQ(values, expected);
 
-    const std::vector<jint> missing = nativeSummary((dir.path() + "elsewhere").c_str());
+    const std::vector<jint> missing = nativeSummary((kPuzzle + "/elsewhere").c_str());
     ASSERT_EQ(missing.size(), 8u);
     EXPECT_EQ(missing[0], 4);
     const std::vector<jint> none = nativeSummary(nullptr);
@@ -79,15 +60,13 @@ TEST_F(CatalogueSummaryHost, TheNativeCallAnswersTheCompactArray) {
 
 TEST_F(CatalogueSummaryHost, TheHostDrawsTheThumbnailOfTheLinesDrawnSoFar) {
     TempDir dir(false);
-    writeFile(dir.file("caf.xml"), kDefinition);
-    writeFile(dir.file("save.xml"), kSave);
     JNIEnv* env = hostEnv();
     jclass summary = env->FindClass("com/brellinpuzzles/generic/GenCatalogueSummary");
     ASSERT_NE(summary, nullptr);
     jmethodID write =
         env->GetStaticMethodID(summary, "writeThumbnail", "(Ljava/lang/String;Ljava/lang/String;I)Z");
     ASSERT_NE(write, nullptr);
-    jstring directory = env->NewStringUTF(dir.path().c_str());
+    jstring directory = env->NewStringUTF(kPuzzle.c_str());
     jstring png = env->NewStringUTF(dir.file("thumb.png").c_str());
     EXPECT_EQ(env->CallStaticBooleanMethod(summary, write, directory, png, 100), JNI_TRUE);
     EXPECT_FALSE(env->ExceptionCheck());

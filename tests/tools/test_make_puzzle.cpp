@@ -167,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"StyleSheetImport",
                     kOpen + "<style>@import url(\"http://example.invalid/a.css\");</style>" + kLine + "</svg>", "", 1,
                     "imports a style sheet"},
+        RefusedCase{"StyleSheetInstruction",
+                    "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/css\" href=\"http://example.invalid/a.css\"?>" +
+                        kOpen + kLine + "</svg>",
+                    "", 1, "the tool fetches nothing"},
         RefusedCase{"ExternalFillPattern",
                     kOpen + "<path d=\"M10 10 L90 90 L10 90 Z\" fill=\"url(http://example.invalid/p.svg#p)\"/></svg>",
                     "", 1, "the tool fetches nothing"},

@@ -16,17 +16,7 @@ using testing_support::writeFile;
 namespace {
 
 // Path 1-2-3 in red, path 4-5 in blue; board 200 x 100.
-const char* const kDefinition =
-    "<puzzle><header><serialNumber>SN-1</serialNumber><formatVersion major=\"1\" minor=\"0\"/>"
-    "<code family=\"linkolo\" variant=\"1\" model=\"pic\"/></header>"
-    "<data><dimensions width=\"200\" height=\"100\"/>"
-    "<palette size=\"2\"><color id=\"0\" rgb=\"FF0000\"/><color id=\"1\" rgb=\"0000FF\"/></palette><source>"
-    "<path totalPoints=\"3\"><dot id=\"1\" color=\"0\" x=\"20\" y=\"10\" angle=\"0\" radius=\"2\"/>"
-    "<dot id=\"2\" color=\"0\" x=\"40\" y=\"20\" angle=\"0\" radius=\"2\"/>"
-    "<dot id=\"3\" color=\"0\" x=\"60\" y=\"30\" angle=\"0\" radius=\"2\"/></path>"
-    "<path totalPoints=\"2\"><dot id=\"4\" color=\"1\" x=\"100\" y=\"40\" angle=\"0\" radius=\"2\"/>"
-    "<dot id=\"5\" color=\"1\" x=\"120\" y=\"50\" angle=\"0\" radius=\"2\"/></path>"
-    "</source></data></puzzle>";
+const std::string kDefinition = testing_support::readFile(testing_support::fixturePath("catalogue/two-paths/caf.xml"));
 
 std::string save(const std::string& serial, bool solved, int total, const std::string& data) {
     return "<ssavn:save xmlns:ssavn=\"urn:save\"><header><time firstSave=\"a\" lastSave=\"b\" total=\"" +
@@ -80,7 +70,7 @@ TEST(CatalogueSummary, EveryLineDrawnIsSolvedAndASolvedSaveDrawsTheWholeSolution
 
 struct StatusCase {
     const char* name;
-    const char* definition;  // null: no "caf.xml"
+    std::string definition;  // empty: no "caf.xml"
     std::string saveText;    // empty: no "save.xml"
     Summary::Status status;
     int linesTotal;
@@ -94,7 +84,7 @@ class SummaryStatus : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(SummaryStatus, SaysWhatItCouldReadAndShowsNoProgressOtherwise) {
     const StatusCase& c = GetParam();
     TempDir dir(false);
-    if (c.definition) writeFile(dir.file("caf.xml"), c.definition);
+    if (!c.definition.empty()) writeFile(dir.file("caf.xml"), c.definition);
     if (!c.saveText.empty()) writeFile(dir.file("save.xml"), c.saveText);
     const Summary s = Summary::read(dir.path());
     EXPECT_EQ(s.getStatus(), c.status);
@@ -120,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"SaveWithoutFlags", kDefinition,
                    "<ssavn:save><header><time total=\"5\"/><code serial=\"SN-1\"/></header></ssavn:save>",
                    Summary::kSaveDamaged, 3, 0},
-        StatusCase{"NoDefinition", nullptr, save("SN-1", false, 9, "<solution/>"), Summary::kDefinitionMissing, 0, 0},
+        StatusCase{"NoDefinition", "", save("SN-1", false, 9, "<solution/>"), Summary::kDefinitionMissing, 0, 0},
         StatusCase{"DefinitionNotXml", "<puzzle><header>", "", Summary::kDefinitionDamaged, 0, 0},
         StatusCase{"DefinitionWithoutPalette",
                    "<puzzle><header><formatVersion major=\"1\" minor=\"0\"/><code family=\"f\" variant=\"1\" "

@@ -165,17 +165,12 @@ void PuzzleChecker::checkPuzzle(const std::string& dir) {
 void PuzzleChecker::checkDefinition(const std::string& file) {
     const Severity E = Severity::Error;
     const Severity W = Severity::Warning;
-    std::string text;
-    if (!fileExists(file) || !readFile(file, text)) {
-        add(E, file, "", "missing or unreadable");
+    if (!fileExists(file)) {
+        add(E, file, "", "missing");
         return;
     }
     pugi::xml_document doc;
-    std::string problem;
-    if (!parse(doc, text, problem)) {
-        add(E, file, "", problem);
-        return;
-    }
+    if (!load(file, doc)) return;
     const pugi::xml_node root = doc.document_element();
     bool sound = true;
 
@@ -470,19 +465,24 @@ void PuzzleChecker::checkLabels(const std::string& file) {
     }
 }
 
-void PuzzleChecker::checkSave(const std::string& file) {
-    const Severity E = Severity::Error;
+bool PuzzleChecker::load(const std::string& file, pugi::xml_document& doc) {
     std::string text;
     if (!readFile(file, text)) {
-        add(E, file, "", "unreadable");
-        return;
+        add(Severity::Error, file, "", "unreadable");
+        return false;
     }
-    pugi::xml_document doc;
     std::string problem;
     if (!parse(doc, text, problem)) {
-        add(E, file, "", problem);
-        return;
+        add(Severity::Error, file, "", problem);
+        return false;
     }
+    return true;
+}
+
+void PuzzleChecker::checkSave(const std::string& file) {
+    const Severity E = Severity::Error;
+    pugi::xml_document doc;
+    if (!load(file, doc)) return;
     const pugi::xml_node root = doc.document_element();
     if (std::string(root.name()) != "ssavn:save") add(E, file, root.name(), "the root must be \"ssavn:save\"");
     const pugi::xml_node data = root.child("data");
@@ -540,17 +540,8 @@ void PuzzleChecker::checkSave(const std::string& file) {
 
 void PuzzleChecker::checkHistory(const std::string& file) {
     const Severity E = Severity::Error;
-    std::string text;
-    if (!readFile(file, text)) {
-        add(E, file, "", "unreadable");
-        return;
-    }
     pugi::xml_document doc;
-    std::string problem;
-    if (!parse(doc, text, problem)) {
-        add(E, file, "", problem);
-        return;
-    }
+    if (!load(file, doc)) return;
     const pugi::xml_node root = doc.document_element();
     if (std::string(root.name()) != "history") add(E, file, root.name(), "the root must be \"history\"");
     int index = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ private:
 
     void add(Severity severity, const std::string& file, const std::string& element, const std::string& text,
              const std::string& kind = std::string());
+    // Reads and parses a file; false, with the finding, when it cannot.
+    bool load(const std::string& file, pugi::xml_document& doc);
     void checkDefinition(const std::string& file);
     void checkSave(const std::string& file);
     void checkHistory(const std::string& file);

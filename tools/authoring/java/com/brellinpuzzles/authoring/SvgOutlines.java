@@ -39,6 +39,7 @@ import org.w3c.dom.Document;
 import org.w3c.dom.Element;
 import org.w3c.dom.NamedNodeMap;
 import org.w3c.dom.Node;
+import org.w3c.dom.ProcessingInstruction;
 import org.xml.sax.InputSource;
 
 /**
@@ -74,6 +75,12 @@ final class SvgOutlines {
         }
 
         Document document = parse(file, withSvgNamespace(bytes, text));
+        for (Node child = document.getFirstChild(); child != null; child = child.getNextSibling()) {
+            if (child instanceof ProcessingInstruction && "xml-stylesheet".equals(((ProcessingInstruction) child).getTarget())) {
+                throw new AuthoringException(file + ": an xml-stylesheet instruction refers to a style sheet outside "
+                        + "the file; the tool fetches nothing");
+            }
+        }
         refuseExternalReferences(file, document.getDocumentElement());
 
         List<String> problems = new ArrayList<>();
