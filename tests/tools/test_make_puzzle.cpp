@@ -116,6 +116,21 @@ TEST(MakePuzzle, RootWithoutTheSvgNamespaceIsReadAsSvg) {
     EXPECT_EQ(checker.errorCount(), 0);
 }
 
+TEST(MakePuzzle, ReadsACompressedDrawing) {
+    TempDir dir(false);
+    writeFile(dir.file("flower.svg"), kDrawing);
+    std::string out;
+    ASSERT_EQ(runCommand("gzip -n -c " + dir.file("flower.svg") + " > " + dir.file("flower.svgz"), out), 0) << out;
+    ASSERT_EQ(makePuzzle(dir.file("flower.svgz"), dir.file("packed"), "--dots 120", out), 0) << out;
+    ASSERT_EQ(makePuzzle(dir.file("flower.svg"), dir.file("plain"), "--dots 120", out), 0) << out;
+    // The same dots; only the source file named in the header differs.
+    const std::string packed = readFile(dir.file("packed/caf.xml"));
+    const std::string plain = readFile(dir.file("plain/caf.xml"));
+    ASSERT_NE(plain.find("<data>"), std::string::npos);
+    EXPECT_TRUE(packed.find("<data>") != std::string::npos &&
+                packed.substr(packed.find("<data>")) == plain.substr(plain.find("<data>")));
+}
+
 struct RefusedCase {
     const char* name;
     std::string svg;
@@ -178,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "refer to each other in a loop"},
         RefusedCase{"TooSmallToMeasure", kOpen + "<path d=\"M0 0 L1e-8 1e-8\" stroke=\"black\"/></svg>", "", 1,
                     "too small to measure"},
+        RefusedCase{"BrokenCompression", "\x1f\x8b\x08\x00 not really compressed", "", 1, "cannot be uncompressed"},
         RefusedCase{"TooManyDots", kOpen + kLine + "</svg>", "--dots 20000", 2, "--dots must lie from"},
         RefusedCase{"DotsNotANumber", kOpen + kLine + "</svg>", "--dots many", 2, "--dots needs a whole number"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
