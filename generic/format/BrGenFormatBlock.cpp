@@ -1,7 +1,7 @@
 #include "generic/format/BrGenFormatBlock.h"
 
-#include "generic/base/BrGenBaseText.h"
 #include "generic/format/BrGenFormatError.h"
+#include "generic/format/BrGenFormatList.h"
 
 namespace {
 const char* const kSource = "generic/format/BrGenFormatBlock";
@@ -23,6 +23,6 @@ bool BrGenFormatBlock::fromXML(pugi::xml_node node, engine::String** error) {
     if (const pugi::xml_attribute y = node.attribute("y")) y_ = y.as_int();
     const char* text = BrGenFormatError::requireText(node, error, kSource);
     if (!text) return false;
-    engine::assignRetained(cells_, BrGenBaseText::split(text, " "));
+    engine::assignRetained(cells_, BrGenFormatList::read(text));
     return true;
 }

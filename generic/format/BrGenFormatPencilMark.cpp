@@ -1,7 +1,7 @@
 #include "generic/format/BrGenFormatPencilMark.h"
 
-#include "generic/base/BrGenBaseText.h"
 #include "generic/format/BrGenFormatError.h"
+#include "generic/format/BrGenFormatList.h"
 
 namespace {
 const char* const kSource = "generic/format/BrGenFormatPencilMark";
@@ -17,14 +17,12 @@ bool BrGenFormatPencilMark::fromXML(pugi::xml_node node, engine::String** error)
     const pugi::xml_attribute index = BrGenFormatError::requireAttribute(node, "index", error, kSource);
     if (!index) return false;
     setIndex(index.as_int());
-    engine::assignRetained(marks_, BrGenBaseText::split(node.text().get(), " "));
+    engine::assignRetained(marks_, BrGenFormatList::read(node));
     return true;
 }
 
 bool BrGenFormatPencilMark::toXML(pugi::xml_node node) {
     node.append_attribute("index") = index_;
-    // No text node at all for an empty list, so it is written as an empty element.
-    const engine::String* joined = BrGenBaseText::join(marks_, " ");
-    if (!joined->empty()) node.text().set(joined->getCString());
+    BrGenFormatList::write(node, marks_);
     return true;
 }

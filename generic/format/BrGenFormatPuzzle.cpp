@@ -14,9 +14,7 @@ BrGenFormatPuzzle::~BrGenFormatPuzzle() {
 }
 
 void BrGenFormatPuzzle::adoptData(BrGenFormatData* data) {
-    if (data == data_) return;
-    engine::releaseAndClear(data_);
-    data_ = data;
+    engine::adopt(data_, data);
 }
 
 bool BrGenFormatPuzzle::fromXML(pugi::xml_node node, engine::String** error) {

@@ -125,6 +125,5 @@ bool BrGenModelCellHistoryNode::encodeWithCoder(pugi::xml_node element) {
 }
 
 int BrGenModelCellHistoryNode::intOf(const engine::Ref* value, int fallback) {
-    const auto* boxed = dynamic_cast<const engine::Integer*>(value);
-    return boxed ? boxed->getValue() : fallback;
+    return engine::intValueOr(value, fallback);
 }
