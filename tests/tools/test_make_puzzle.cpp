@@ -3,6 +3,7 @@
 #ifdef LINKOLO_MAKE_PUZZLE_CLASSPATH
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <pugixml.hpp>
@@ -41,7 +42,7 @@ const char* const kDrawing = R"svg(<?xml version="1.0"?>
 </svg>
 )svg";
 
-TEST(MakePuzzle, TurnsARealDrawingIntoAPuzzleThatPassesTheChecker) {
+TEST(MakePuzzle, TurnsAStyledDrawingIntoAPuzzleThatPassesTheChecker) {
     TempDir dir(false);
     writeFile(dir.file("flower.svg"), kDrawing);
     std::string out;
@@ -103,6 +104,34 @@ TEST(MakePuzzle, DotCountFollowsTheRequestFromSmallToLarge) {
         EXPECT_EQ(checker.errorCount(), 0);
     }
 }
+
+class RealDrawing : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealDrawing, MakesAPuzzleNearTheDotCountThatPassesTheChecker) {
+    TempDir dir(false);
+    std::string out;
+    const std::string target = dir.file("puzzle");
+    ASSERT_EQ(makePuzzle(testing_support::fixturePath(std::string("svg/") + GetParam()), target, "--dots 250", out), 0)
+        << out;
+    PuzzleChecker checker;
+    checker.checkPuzzle(target);
+    std::string findings;
+    for (const auto& f : checker.getFindings()) findings += f.line() + "\n";
+    EXPECT_TRUE(checker.getFindings().empty()) << findings;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((target + "/caf.xml").c_str()));
+    EXPECT_NEAR(static_cast<int>(doc.select_nodes("//dot").size()), 250, 25) << out;
+    EXPECT_GE(doc.select_node("//palette").node().attribute("size").as_int(), 1);
+}
+
+// Public-domain drawings from the wild (tests/fixtures/svg/CREDITS).
+INSTANTIATE_TEST_SUITE_P(Fixtures, RealDrawing, ::testing::Values("contour_fox.svg", "bunny_01.svg", "anchor.svg"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST(MakePuzzle, RootWithoutTheSvgNamespaceIsReadAsSvg) {
     TempDir dir(false);
