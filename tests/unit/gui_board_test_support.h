@@ -62,6 +62,7 @@ public:
         solved = true;
         dispatchEvent(NOTIFY_SOLVED);
     }
+    void post(const char* name) { dispatchEvent(name); }
 };
 
 class StandInFactory : public BrGenPuzzleFactory {
