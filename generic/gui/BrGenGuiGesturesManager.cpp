@@ -8,6 +8,7 @@
 #include "engine/platform/Clock.h"
 #include "generic/app/BrAppUtils.h"
 #include "generic/gui/BrGenGuiGesturesDelegate.h"
+#include "generic/gui/BrGenGuiTouchMotion.h"
 
 using engine::Point;
 using engine::Touch;
@@ -16,8 +17,6 @@ namespace {
 
 // Distance the pinch must change by before it begins, points.
 constexpr float kPinchStart = 8.0f;
-// Ratio by which one motion component must dominate the others.
-constexpr float kDominance = 1.4f;
 
 double now() {
     return engine::Clock::current().nowSeconds();
@@ -114,41 +113,12 @@ void BrGenGuiGesturesManager::longPressFired(float) {
 
 void BrGenGuiGesturesManager::analyzeTouches() {
     if (!firstTouch_) return;
-    Point sum;
-    float radial = 0.0f;
-    float tangential = 0.0f;
-    if (!secondTouch_) {
-        sum = firstTouch_->getLocation() - firstTouch_->getPreviousLocation();
-    } else {
-        const Touch* touches[2] = {firstTouch_, secondTouch_};
-        const Point c = Point::midpoint(firstTouch_->getLocation(), secondTouch_->getLocation());
-        for (const Touch* t : touches) {
-            const Point m = t->getLocation() - t->getPreviousLocation();
-            sum += m;
-            const Point offset = t->getLocation() - c;
-            const float length = offset.length();
-            // Coincident touches have no direction from their midpoint.
-            if (!(length > 0.0f)) continue;
-            const Point u = offset / length;
-            radial += m.dot(u);
-            tangential += m.x * u.y - m.y * u.x;
-        }
-    }
-    smoothedTranslation_ = 0.6f * smoothedTranslation_ + 0.4f * (sum / 2.0f).length();
-    smoothedRadial_ = 0.6f * smoothedRadial_ + 0.4f * (radial / 2.0f);
-    smoothedTangential_ = 0.6f * smoothedTangential_ + 0.4f * (tangential / 2.0f);
-    const float a = 0.5f * std::fabs(smoothedTranslation_);
-    const float b = std::fabs(smoothedRadial_);
-    const float q = 0.5f * std::fabs(smoothedTangential_);
-    if ((b == 0.0f || a / b > kDominance) && (q == 0.0f || a / q > kDominance)) {
-        touchesKind_ = 1;
-    } else if ((a == 0.0f || b / a > kDominance) && (q == 0.0f || b / q > kDominance)) {
-        touchesKind_ = 2;
-    } else if ((a == 0.0f || q / a > kDominance) && (b == 0.0f || q / b > kDominance)) {
-        touchesKind_ = 3;
-    } else {
-        touchesKind_ = 0;
-    }
+    const Point current[2] = {firstTouch_->getLocation(), secondTouch_ ? secondTouch_->getLocation() : Point()};
+    const Point previous[2] = {firstTouch_->getPreviousLocation(),
+                               secondTouch_ ? secondTouch_->getPreviousLocation() : Point()};
+    // The radial part counts once here, where the board counts it twice.
+    touchesKind_ = BrGenGuiTouchMotion::step(current, previous, secondTouch_ ? 2 : 1, 1.0f, smoothedTranslation_,
+                                             smoothedRadial_, smoothedTangential_);
 }
 
 bool BrGenGuiGesturesManager::onTouchBegan(Touch* touch) {
@@ -268,7 +238,8 @@ void BrGenGuiGesturesManager::moveTwoTouches() {
         if (std::isfinite(next) && next > 0.0f && previous > 0.0f) {
             pinchScale_ = next;
             pinchStartDistance_ = d / pinchScale_;
-            report(BrGenGuiGestureTypePinch, BrGenGuiGestureStateChanged, pinchCenter_, Point(), pinchScale_ / previous);
+            report(BrGenGuiGestureTypePinch, BrGenGuiGestureStateChanged, pinchCenter_, Point(),
+                   pinchScale_ / previous);
         }
     }
 }

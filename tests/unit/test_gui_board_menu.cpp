@@ -90,14 +90,16 @@ TEST_F(BoardMenuTest, LongPressAndActivation) {
         SCOPED_TRACE(c.name);
         listener_.activations = listener_.presses = 0;
         listener_.heldItem = nullptr;
-        menu_->setLongPressTimeout(0.35f, c.withTarget ? &listener_ : nullptr,
-                                   c.withTarget ? static_cast<BrGenGuiBoardMenu::LongPressSelector>(&Listener::held)
-                                                : nullptr);
+        menu_->setLongPressTimeout(
+            0.35f, c.withTarget ? &listener_ : nullptr,
+            c.withTarget ? static_cast<BrGenGuiBoardMenu::LongPressSelector>(&Listener::held) : nullptr);
         menu_->setActivateAfterLongPress(c.activateAfter);
         press(c.hold);
         EXPECT_EQ(listener_.activations, c.activations);
         EXPECT_EQ(listener_.presses, c.presses);
-        if (c.presses) EXPECT_EQ(listener_.heldItem, item_);
+        if (c.presses) {
+            EXPECT_EQ(listener_.heldItem, item_);
+        }
         EXPECT_FALSE(menu_->getIsLongPressPending());
         frame(1.0);
         EXPECT_EQ(listener_.presses, c.presses) << "the timer fires once";

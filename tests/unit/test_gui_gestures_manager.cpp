@@ -64,7 +64,8 @@ protected:
     }
     // Engine coordinates (y up) in a 480-high window.
     Touch* touch(int id) {
-        while (static_cast<int>(touches_.size()) <= id) touches_.push_back(new Touch(static_cast<int>(touches_.size())));
+        while (static_cast<int>(touches_.size()) <= id)
+            touches_.push_back(new Touch(static_cast<int>(touches_.size())));
         return touches_[id];
     }
     void place(int id, float x, float y) { touch(id)->setTouchInfo(id, Point(x, 480 - y)); }
@@ -125,7 +126,9 @@ struct TapCase {
 TEST_F(GesturesManagerTest, TapIsASingleQuickShortTouch) {
     enable({BrGenGuiGestureTypeTap});
     const TapCase cases[] = {
-        {"0.30 s", 0.30, 0, true}, {"0.31 s", 0.31, 0, false}, {"39.9 points", 0.1, 39.9f, true},
+        {"0.30 s", 0.30, 0, true},
+        {"0.31 s", 0.31, 0, false},
+        {"39.9 points", 0.1, 39.9f, true},
         {"40 points", 0.1, 40, false},
     };
     for (const TapCase& c : cases) {
