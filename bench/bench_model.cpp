@@ -2,9 +2,9 @@
 // 300, 3,000, 10,000 and 50,000 dots in paths of 20 to 400, a save with about
 // half the lines drawn in many chains, histories of 0, 1,000 and 20,000 moves.
 //
-// Measured: opening a puzzle (caf.xml + save.xml into a ready model; the
-// history is read when first needed) against a bare read and parse of the
-// files the open reads, paired in each iteration, and the
+// Measured: opening a puzzle (caf.xml + save.xml + queue.xml into a ready
+// model) against a bare read and parse of the files the open reads, paired
+// in each iteration, and the
 // peak heap of both; each move a player makes, alone (a join at a chain end,
 // a join that merges two chains, the undo that splits them again, redo, a
 // tap that only moves the active dot); restart and solve. After the runs it
@@ -153,12 +153,12 @@ void prepare() {
 // ---- Opening
 
 // The files the open reads before the model is ready, read and parsed as
-// the puzzle object does: the history is read when it is first needed, not
-// here.
+// the puzzle object does: the definition, the save and, when there is one,
+// the history (which the open checks against its save).
 void bareParse(const std::string& directory) {
-    for (const char* file : {"caf.xml", "save.xml"}) {
+    for (const char* file : {"caf.xml", "save.xml", "queue.xml"}) {
         std::string text;
-        engine::FileUtils::getInstance().readFile(directory + file, text);
+        if (!engine::FileUtils::getInstance().readFile(directory + file, text)) continue;
         pugi::xml_document document;
         benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
     }
@@ -387,12 +387,15 @@ Peaks measurePeaks(int dots, int moves) {
     counting = true;
     heapNow = heapPeak = 0;
     {
-        std::string caf, save;
-        engine::FileUtils::getInstance().readFile(directory + "caf.xml", caf);
-        engine::FileUtils::getInstance().readFile(directory + "save.xml", save);
-        pugi::xml_document a, b;
-        a.load_buffer(caf.data(), caf.size());
-        b.load_buffer(save.data(), save.size());
+        // Every document the open parses, all held at once.
+        std::string texts[3];
+        pugi::xml_document documents[3];
+        const char* files[] = {"caf.xml", "save.xml", "queue.xml"};
+        for (int i = 0; i < 3; ++i) {
+            if (engine::FileUtils::getInstance().readFile(directory + files[i], texts[i])) {
+                documents[i].load_buffer(texts[i].data(), texts[i].size());
+            }
+        }
         peaks.parsed = heapPeak;
     }
     heapNow = heapPeak = 0;

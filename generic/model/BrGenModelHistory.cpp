@@ -12,6 +12,7 @@
 #include "generic/model/BrGenModelUtils.h"
 
 const char* const BrGenModelHistory::kFileName = "queue.xml";
+const char* const BrGenModelHistory::kSaveStampAttribute = "saveCrc32";
 
 BrGenModelHistory::BrGenModelHistory() = default;
 
@@ -28,38 +29,36 @@ BrGenModelHistory* BrGenModelHistory::create(const std::string& path, bool load)
 }
 
 void BrGenModelHistory::init(bool load) {
-    loadPending_ = load && !path_.empty();
-    entries_ = new engine::Array();
-    position_ = 0;
-    dirty_ = false;
-}
-
-void BrGenModelHistory::loadIfPending() const {
-    if (!loadPending_) return;
-    // Reading is the history's own business: what it holds does not change.
-    auto* self = const_cast<BrGenModelHistory*>(this);
-    self->loadPending_ = false;
-    engine::releaseAndClear(self->entries_);
-    self->load();
+    if (load) this->load();
     if (!entries_) {
-        self->entries_ = new engine::Array();
-        self->position_ = 0;
+        entries_ = new engine::Array();
+        position_ = 0;
     }
+    dirty_ = false;
 }
 
 void BrGenModelHistory::load() {
     if (path_.empty()) return;
     const engine::FileUtils& files = engine::FileUtils::getInstance();
-    if (!files.isFileExist(path_)) return;
     std::string text;
-    files.readFile(path_, text);
+    readResult_ = files.readWholeFile(path_, text);
+    if (!readResult_) {
+        if (!readResult_.isMissing()) {
+            engine::logPrint(engine::kLogError, BrGenBaseFamily::getLogTag(),
+                             "BrGenModelHistory::init -> data file %s could not be read. %s", path_.c_str(),
+                             readResult_.describe().c_str());
+        }
+        return;
+    }
     auto document = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
     if (!result) {
+        fileDamaged_ = true;
         engine::logPrint(engine::kLogWarn, BrGenBaseFamily::getLogTag(),
                          "BrGenModelHistory::init -> data file %s load error. %s", path_.c_str(), result.description());
         return;
     }
+    loadedFromFile_ = true;
     entries_ = new engine::Array();
     engine::Ref* placeholder = BrGenModelUtils::placeholderObject();
     pugi::xml_node root = document->document_element();
@@ -78,6 +77,14 @@ void BrGenModelHistory::load() {
     const int count = static_cast<int>(entries_->count());
     const int position = root.attribute("position").as_int(0);
     position_ = (position >= 0 && position < count) ? position : count;
+    fileSaveStamp_ = root.attribute(kSaveStampAttribute).value();
+    saveStamp_ = fileSaveStamp_;
+}
+
+void BrGenModelHistory::setSaveStamp(const std::string& stamp) {
+    saveStamp_ = stamp;
+    // A file stamped for another save must be written again, changed or not.
+    if (saveStamp_ != fileSaveStamp_ && !path_.empty()) dirty_ = true;
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::entryAt(std::size_t index) const {
@@ -112,7 +119,6 @@ void BrGenModelHistory::truncate(std::size_t count) {
 }
 
 const engine::Array* BrGenModelHistory::getEntries() const {
-    loadIfPending();
     if (entries_ && lazyCount_ > 0) {
         for (std::size_t i = 0; i < entries_->count() && lazyCount_ > 0; ++i) entryAt(i);
     }
@@ -145,7 +151,6 @@ void BrGenModelHistory::encodeHistoryNode(BrGenModelHistoryNode* entry, pugi::xm
 }
 
 void BrGenModelHistory::add(BrGenModelHistoryNode* entry) {
-    loadIfPending();
     if (!entry || !entries_) return;
     // Inserting at the position and then trimming leaves the same list as
     // dropping what could be redone and appending.
@@ -158,14 +163,12 @@ void BrGenModelHistory::add(BrGenModelHistoryNode* entry) {
 }
 
 void BrGenModelHistory::trim() {
-    loadIfPending();
     if (!entries_) return;
     if (hasRedo()) dirty_ = true;
     truncate(static_cast<std::size_t>(position_));
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::undo() {
-    loadIfPending();
     if (!hasUndo()) return nullptr;
     dirty_ = true;
     --position_;
@@ -173,7 +176,6 @@ BrGenModelHistoryNode* BrGenModelHistory::undo() {
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::redo() {
-    loadIfPending();
     if (!hasRedo()) return nullptr;
     dirty_ = true;
     BrGenModelHistoryNode* entry = entryAt(static_cast<std::size_t>(position_));
@@ -182,29 +184,19 @@ BrGenModelHistoryNode* BrGenModelHistory::redo() {
 }
 
 bool BrGenModelHistory::hasUndo() const {
-    loadIfPending();
     return entries_ && position_ > 0;
 }
 
 bool BrGenModelHistory::hasRedo() const {
-    loadIfPending();
     return entries_ && position_ < static_cast<int>(entries_->count());
 }
 
 void BrGenModelHistory::reset() {
-    if (loadPending_) {
-        // Emptied before it was ever read: no need to read it first. A file
-        // there is replaced by the empty history at the next write.
-        loadPending_ = false;
-        dirty_ = engine::FileUtils::getInstance().isFileExist(path_);
-        return;
-    }
     position_ = 0;
     trim();
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::peekAfter(int k) const {
-    loadIfPending();
     if (!entries_) return nullptr;
     const long long place = static_cast<long long>(position_) + k;
     if (place < 0 || place >= static_cast<long long>(entries_->count())) return nullptr;
@@ -212,18 +204,16 @@ BrGenModelHistoryNode* BrGenModelHistory::peekAfter(int k) const {
 }
 
 int BrGenModelHistory::getLength() const {
-    loadIfPending();
     return entries_ ? static_cast<int>(entries_->count()) : 0;
 }
 
 bool BrGenModelHistory::save() {
     // Nothing to write to: no puzzle was open when the history was made.
     if (path_.empty()) return false;
-    // Never read, so never changed: the file stands as it is.
-    if (loadPending_) return true;
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("history");
     root.append_attribute("position").set_value(position_);
+    if (!saveStamp_.empty()) root.append_attribute(kSaveStampAttribute).set_value(saveStamp_.c_str());
     if (entries_) {
         for (std::size_t i = 0; i < entries_->count(); ++i) encodeHistoryNode(entryAt(i), root.append_child("node"));
     }
@@ -235,6 +225,7 @@ bool BrGenModelHistory::save() {
         return false;
     }
     dirty_ = false;
+    fileSaveStamp_ = saveStamp_;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
 #include "engine/base/String.h"
+#include "engine/platform/FileUtils.h"
 
 class BrGenModelHistoryNode;
 
@@ -18,15 +20,15 @@ class BrGenModelHistoryNode;
 // write: the puzzle that owns the player's files calls saveIfDirty in its
 // closing sequence, after the save the history belongs to.
 //
-// The file is read when the history is first needed (any question about its
-// entries or position, undo, redo, a new entry), not when it is made, and
-// its entries are decoded when first used (undo, redo, peek, getEntries,
-// save): a long history is mostly never stepped through, and reading it
-// would double the cost of opening a puzzle. A history never read leaves
-// its file as it is.
+// Entries read from the file are decoded when first used (undo, redo, peek,
+// getEntries, save): a long history is mostly never stepped through, and
+// decoding all of it would double the cost of opening a puzzle.
 class BrGenModelHistory : public engine::Ref {
 public:
     static const char* const kFileName;  // "queue.xml"
+    // The root's attribute naming the save the file belongs to (see
+    // setSaveStamp); readers that do not know it pass it by.
+    static const char* const kSaveStampAttribute;  // "saveCrc32"
 
     ~BrGenModelHistory() override;
 
@@ -37,10 +39,7 @@ public:
     // only. Deferred release.
     static BrGenModelHistory* create(const std::string& path, bool load);
 
-    virtual int getPosition() const {
-        loadIfPending();
-        return position_;
-    }
+    virtual int getPosition() const { return position_; }
     // A new entry for a "node" element by its "class", or null for an unknown class.
     virtual BrGenModelHistoryNode* decodeHistoryNode(pugi::xml_node element, engine::String** error);
     virtual void encodeHistoryNode(BrGenModelHistoryNode* entry, pugi::xml_node element);
@@ -73,6 +72,20 @@ public:
     // true when the file is up to date afterwards.
     bool saveIfDirty();
 
+    // How loading went: the file's read (failed and not isMissing: there
+    // but unreadable), a file there but not well-formed (the history then
+    // starts empty), or a file whose entries were taken.
+    const engine::FileResult& getReadResult() const { return readResult_; }
+    bool getIsFileDamaged() const { return fileDamaged_; }
+    bool getIsLoadedFromFile() const { return loadedFromFile_; }
+
+    // The stamp of the save this history belongs to, written as the root's
+    // kSaveStampAttribute; a stamp other than the file's makes the history
+    // changed, so that the file is written again for the new save.
+    void setSaveStamp(const std::string& stamp);
+    // The stamp the loaded file carried; "" for none (older files).
+    const std::string& getFileSaveStamp() const { return fileSaveStamp_; }
+
     // Deletes "<writable dir><puzzleId>.history" when it exists.
     static void clearHistoryForPuzzle(const char* puzzleId);
 
@@ -83,18 +96,20 @@ protected:
 private:
     void init(bool load);
     void load();
-    // Reads the file now when init left that for later.
-    void loadIfPending() const;
     // The entry at place index, decoded first when it was not yet.
     BrGenModelHistoryNode* entryAt(std::size_t index) const;
     // Drops every entry from place count on.
     void truncate(std::size_t count);
 
+    engine::FileResult readResult_ = engine::FileResult::failed(engine::FileStep::Open, ENOENT);
+    bool fileDamaged_ = false;
+    bool loadedFromFile_ = false;
+    std::string saveStamp_;
+    std::string fileSaveStamp_;
     int position_ = -1;
     engine::Array* entries_ = nullptr;
     bool dirty_ = false;
     std::string path_;
-    bool loadPending_ = false;
     // The loaded file while some of its entries are not decoded; place i of
     // entries_ holds the placeholder object while lazy_[i] is its element.
     std::unique_ptr<pugi::xml_document> source_;

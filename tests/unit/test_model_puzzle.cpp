@@ -211,10 +211,12 @@ TEST_F(ModelPuzzleTest, StaleForeignAndDamagedFilesNeverCorruptWhatIsDrawn) {
         Lines drawn;       // after opening
         bool historyKept;  // the queue was loaded
     } cases[] = {
-        {"save_three_lines.xml", "queue_stale.xml", {{2, 1}, {3, 2}, {4, 3}}, true},
-        {"save_three_lines.xml", "queue_foreign.xml", {{2, 1}, {3, 2}, {4, 3}}, true},
+        // A history without a stamp of its save is taken only when its lines are the save's.
+        {"save_three_lines.xml", "queue_unstamped_agreeing.xml", {{2, 1}, {3, 2}, {4, 3}}, true},
+        {"save_three_lines.xml", "queue_stale.xml", {{2, 1}, {3, 2}, {4, 3}}, false},
+        {"save_three_lines.xml", "queue_foreign.xml", {{2, 1}, {3, 2}, {4, 3}}, false},
         {"save_three_lines.xml", "queue_broken.xml", {{2, 1}, {3, 2}, {4, 3}}, false},
-        {"save_hostile_chains.xml", "queue_foreign.xml", {{2, 1}, {3, 2}, {4, 3}}, true},
+        {"save_hostile_chains.xml", "queue_foreign.xml", {{2, 1}, {3, 2}, {4, 3}}, false},
         // A save of another definition or one that is not well-formed takes its history with it.
         {"save_foreign.xml", "queue_stale.xml", {}, false},
         {"save_damaged.xml", "queue_stale.xml", {}, false},
@@ -293,38 +295,30 @@ TEST_F(ModelPuzzleTest, AnUnreadableSaveKeepsItsHistoryFileUntilThePlayerChanges
     EXPECT_TRUE(lines().empty());
 }
 
-TEST_F(ModelPuzzleTest, TheHistoryFileIsReadWhenFirstNeededAndKeptAsItIsWhenNeverChanged) {
-    writeFile(dir_ + "save.xml", fixture("save_three_lines.xml"));
-    // A damaged history says when it is read: its warning is logged then.
-    writeFile(dir_ + "queue.xml", fixture("queue_broken.xml"));
+TEST_F(ModelPuzzleTest, AHistoryFileNeverChangedIsLeftAsItIs) {
     open();
-    EXPECT_FALSE(log_.contains("load error", engine::kLogWarn));
-    EXPECT_FALSE(board()->hasUndo());
-    EXPECT_TRUE(log_.contains("load error", engine::kLogWarn));
+    viewJoin(1, 2);
+    viewJoin(2, 3);
     close();
-    EXPECT_EQ(readFile(dir_ + "queue.xml"), fixture("queue_broken.xml"));
-
-    // Played, closed and reopened without touching the history: the file
-    // stays byte for byte, whatever its layout, though the save is written.
-    std::string layout = fixture("queue_stale.xml");
+    // Whatever its layout, a file that is only read is never written again.
+    std::string layout = readFile(dir_ + "queue.xml");
     layout.replace(layout.find("<history "), 9, "<history  note=\"kept\"  ");
     writeFile(dir_ + "queue.xml", layout);
+    const std::string save = readFile(dir_ + "save.xml");
     open();
-    BrGenPuzzle::mainPuzzle()->setPlayTimePaused(true);
-    clock_.clock().advance(30);
-    BrGenPuzzle::mainPuzzle()->setPlayTimePaused(false);
+    EXPECT_TRUE(board()->hasUndo());
     close();
     EXPECT_EQ(readFile(dir_ + "queue.xml"), layout);
-    EXPECT_NE(readFile(dir_ + "save.xml"), fixture("save_three_lines.xml"));
+    EXPECT_EQ(readFile(dir_ + "save.xml"), save);
 
-    // The first undo reads it, and the next close writes the new position.
+    // An undo changes it: the next close writes the new position.
     open();
-    EXPECT_EQ(board()->getHistory()->getLength(), 9);
     board()->undo(false);
     close();
-    EXPECT_NE(readFile(dir_ + "queue.xml").find("<history position=\"8\">"), std::string::npos);
+    EXPECT_EQ(readFile(dir_ + "queue.xml").find("note="), std::string::npos);
+    EXPECT_NE(readFile(dir_ + "queue.xml").find("<history position=\"8\""), std::string::npos);
 
-    // A restart empties it without reading it; the empty history is written.
+    // A restart empties it; the empty history is written.
     open();
     board()->clear();
     EXPECT_FALSE(board()->hasUndo());
