@@ -30,6 +30,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "generic/app/BrGenHistoryCheck.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzle.h"
 #include "generic/app/BrGenPuzzleFactory.h"
@@ -133,9 +134,14 @@ void writeFixture(int dots, int moves) {
     const std::string directory = directoryFor(dots, moves);
     std::filesystem::create_directories(directory);
     writeWhole(directory + "caf.xml", support::definitionXml(puzzle));
-    writeWhole(directory + "save.xml", support::saveXml(puzzle));
+    const std::string save = support::saveXml(puzzle);
+    writeWhole(directory + "save.xml", save);
     if (moves > 0) {
-        writeWhole(directory + "queue.xml", support::historyXml(puzzle, moves));
+        // Stamped with its save, as the puzzle writes it.
+        pugi::xml_document saved;
+        saved.load_string(save.c_str());
+        const std::string stamp = BrGenHistoryCheck::stampOf(saved.document_element());
+        writeWhole(directory + "queue.xml", support::historyXml(puzzle, moves, stamp));
     } else {
         std::remove((directory + "queue.xml").c_str());
     }

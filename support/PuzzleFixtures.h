@@ -204,8 +204,10 @@ inline std::string saveXml(const Puzzle& puzzle, int playSeconds = 600) {
 // "queue.xml" of `moves` moves that end in the save: the last moves are
 // joins of the saved lines (the board view's join: a group holding the line
 // and the change of active dot), the earlier ones taps that only move the
-// active dot. Every move is done (position after the last entry).
-inline std::string historyXml(const Puzzle& puzzle, int moves) {
+// active dot. Every move is done (position after the last entry). With
+// `saveStamp` (BrGenHistoryCheck::stampOf of the save) the root carries it,
+// as files written by the puzzle do.
+inline std::string historyXml(const Puzzle& puzzle, int moves, const std::string& saveStamp = "") {
     std::vector<std::pair<int, int>> joins;  // (new dot, active dot)
     for (const auto& chain : puzzle.chains) {
         for (std::size_t i = 0; i + 1 < chain.size(); ++i) joins.emplace_back(chain[i + 1], chain[i]);
@@ -248,7 +250,8 @@ inline std::string historyXml(const Puzzle& puzzle, int moves) {
         node("group_end");
         active = next;
     }
-    return "<?xml version=\"1.0\"?>\n<history position=\"" + std::to_string(entries) + "\">\n" + body +
+    const std::string stamp = saveStamp.empty() ? "" : " saveCrc32=\"" + saveStamp + "\"";
+    return "<?xml version=\"1.0\"?>\n<history position=\"" + std::to_string(entries) + "\"" + stamp + ">\n" + body +
            "</history>\n";
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"

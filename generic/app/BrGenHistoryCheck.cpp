@@ -1,5 +1,6 @@
 #include "generic/app/BrGenHistoryCheck.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -59,11 +60,19 @@ BrGenModelBoard* detachedBoard(BrGenPuzzleFactory* factory, const DetachedContex
 }  // namespace
 
 unsigned long BrGenHistoryCheck::crc32(const std::string& bytes) {
+    // One table lookup per byte instead of eight shifts: the stamp of a large
+    // save is worked out at every open.
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t crc = n;
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            entries[n] = crc;
+        }
+        return entries;
+    }();
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (const unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (const unsigned char byte : bytes) crc = (crc >> 8) ^ table[(crc ^ byte) & 0xFFu];
     return ~crc;
 }
 
