@@ -63,6 +63,9 @@ bool GenericAppController::onLaunch() {
     director->setContentScaleFactor(1.0f);
     director->setDisplayStats(false);
     director->setAnimationInterval(0.025);
+    // The surface is current on this thread by now: load the shaders and the
+    // drawing state the first frames need.
+    director->setGLDefaultValues();
     foreground_ = true;
     return true;
 }
