@@ -221,7 +221,11 @@ public class GenPuzzleActivity {
         report("cursor tip");
     }
 
-    /** Moves within the current volume; the core calls this on the renderer thread, so the params go at once. */
+    /**
+     * Moves within the current volume. The core asks from inside its own call (a
+     * button of the board's overlay), so the new puzzle is sent after that call
+     * has returned rather than replacing the board under it.
+     */
     private static void navigate(int step) {
         GenCatalog.Entry entry;
         synchronized (GenPuzzleActivity.class) {
@@ -230,7 +234,8 @@ public class GenPuzzleActivity {
             if (entry == null) return;
             current = entry;
         }
-        setPuzzleParams(entry.puzzleId, entry.volumeId, entry.index, entry.volumeSize);
+        GenCatalog.Entry next = entry;
+        renderer().post(() -> nativeSetPuzzleParams(next.puzzleId, next.volumeId, next.index, next.volumeSize));
     }
 
     // ---- Resources the native core asks for -------------------------------

@@ -72,6 +72,21 @@ public final class GenPuzzleRenderer {
         }
     }
 
+    /**
+     * Queues the call for the renderer thread and returns at once, also on that
+     * thread: there it runs after the native call in progress has returned, as
+     * a device's renderer queue runs its events.
+     */
+    public void post(Runnable task) {
+        thread.execute(() -> {
+            try {
+                task.run();
+            } catch (RuntimeException e) {
+                System.err.println("E/GenPuzzleRenderer: posted call failed: " + e);
+            }
+        });
+    }
+
     public void run(Runnable task) {
         call(() -> {
             task.run();
