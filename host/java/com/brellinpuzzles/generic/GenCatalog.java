@@ -1,26 +1,31 @@
 package com.brellinpuzzles.generic;
 
 import java.io.IOException;
+import java.io.InputStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
+import java.util.HashMap;
 import java.util.List;
-import java.util.stream.Stream;
-import javax.xml.parsers.DocumentBuilder;
-import javax.xml.parsers.DocumentBuilderFactory;
-import org.w3c.dom.Document;
-import org.w3c.dom.Element;
-import org.w3c.dom.Node;
+import java.util.Map;
+import javax.xml.stream.XMLInputFactory;
+import javax.xml.stream.XMLStreamConstants;
+import javax.xml.stream.XMLStreamException;
+import javax.xml.stream.XMLStreamReader;
 
 /**
  * The host's catalogue: volumes of puzzles, each volume a folder of puzzle
  * folders (each with its "caf.xml"), in name order. Installing puts every
  * definition into the puzzle's data directory, where the core reads it
  * ("WRITABLE/FAMILY/puzzles/ID-minus-2/ID/caf.xml"); the player's files beside
- * it are never touched.
+ * it are never touched. An index beside the data ("WRITABLE/FAMILY/catalogue.index")
+ * remembers what was installed, so a start with an unchanged catalogue reads no
+ * definition at all.
  */
 public final class GenCatalog {
     /** One puzzle of a volume. */
@@ -68,26 +73,30 @@ public final class GenCatalog {
      * could not be a directory name, is left out with a warning.
      */
     public static GenCatalog install(Path volumes, Path writable, String familyName) {
+        Path indexFile = writable.resolve(familyName).resolve(INDEX_NAME);
+        Map<String, String[]> known = readIndex(indexFile);
+        List<String> index = new ArrayList<>();
         List<Entry> entries = new ArrayList<>();
         for (Path volume : sortedFolders(volumes)) {
             String volumeId = volume.getFileName().toString();
             List<String[]> puzzles = new ArrayList<>();
             for (Path puzzle : sortedFolders(volume)) {
                 Path caf = puzzle.resolve("caf.xml");
-                String id = readPuzzleId(caf);
+                String stamp = stamp(caf);
+                String[] line = known.get(caf.toString());
+                // An unchanged definition that is already installed needs no second look.
+                boolean installed = line != null && line[1].equals(stamp)
+                        && Files.exists(dataDirectory(writable, familyName, line[2]).resolve("caf.xml"));
+                String id = installed ? line[2] : readPuzzleId(caf);
                 if (id == null) continue;
-                puzzles.add(new String[] {id, caf.toString()});
+                puzzles.add(new String[] {id, caf.toString(), installed ? "" : "copy"});
+                index.add(caf + "\t" + stamp + "\t" + id);
             }
             for (int i = 0; i < puzzles.size(); i++) {
                 String id = puzzles.get(i)[0];
                 Path dir = dataDirectory(writable, familyName, id);
                 try {
-                    Files.createDirectories(dir);
-                    Path target = dir.resolve("caf.xml");
-                    Path source = Path.of(puzzles.get(i)[1]);
-                    if (!Files.exists(target) || !Arrays.equals(Files.readAllBytes(source), Files.readAllBytes(target))) {
-                        Files.copy(source, target, StandardCopyOption.REPLACE_EXISTING);
-                    }
+                    if (!puzzles.get(i)[2].isEmpty()) installDefinition(Path.of(puzzles.get(i)[1]), dir);
                 } catch (IOException e) {
                     System.err.println("W/GenCatalog: cannot install " + id + ": " + e.getMessage());
                     continue;
@@ -95,7 +104,55 @@ public final class GenCatalog {
                 entries.add(new Entry(id, volumeId, i, puzzles.size(), dir));
             }
         }
+        writeIndex(indexFile, index);
         return new GenCatalog(entries);
+    }
+
+    /** Where the catalogue remembers the definitions it installed (path, size and time, id). */
+    static final String INDEX_NAME = "catalogue.index";
+
+    private static void installDefinition(Path source, Path dir) throws IOException {
+        Files.createDirectories(dir);
+        Path target = dir.resolve("caf.xml");
+        if (Files.exists(target) && Arrays.equals(Files.readAllBytes(source), Files.readAllBytes(target))) return;
+        Path temporary = dir.resolve("caf.xml.tmp");
+        Files.copy(source, temporary, StandardCopyOption.REPLACE_EXISTING);
+        Files.move(temporary, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+    }
+
+    private static String stamp(Path file) {
+        try {
+            return Files.size(file) + ":" + Files.getLastModifiedTime(file).toMillis();
+        } catch (IOException e) {
+            return "";
+        }
+    }
+
+    /** The index as path → (path, stamp, id); empty when missing or unreadable. */
+    private static Map<String, String[]> readIndex(Path file) {
+        Map<String, String[]> known = new HashMap<>();
+        if (!Files.isRegularFile(file)) return known;
+        try {
+            for (String line : Files.readAllLines(file, StandardCharsets.UTF_8)) {
+                String[] parts = line.split("\t", -1);
+                if (parts.length == 3 && !parts[1].isEmpty() && !parts[2].isEmpty()) known.put(parts[0], parts);
+            }
+        } catch (IOException | RuntimeException e) {
+            System.err.println("W/GenCatalog: ignoring " + file + ": " + e.getMessage());
+            known.clear();
+        }
+        return known;
+    }
+
+    private static void writeIndex(Path file, List<String> lines) {
+        try {
+            Files.createDirectories(file.getParent());
+            Path temporary = file.resolveSibling(INDEX_NAME + ".tmp");
+            Files.write(temporary, lines, StandardCharsets.UTF_8);
+            Files.move(temporary, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+        } catch (IOException e) {
+            System.err.println("W/GenCatalog: cannot write " + file + ": " + e.getMessage());
+        }
     }
 
     /** Where the core looks for a puzzle's files (as its data directory rule says). */
@@ -104,45 +161,79 @@ public final class GenCatalog {
         return writable.resolve(familyName).resolve("puzzles").resolve(group).resolve(puzzleId);
     }
 
-    /** Family, variant and serial number of a definition joined; null when unreadable or unsafe. */
+    /**
+     * Family, variant and serial number of a definition joined; null when unreadable or
+     * unsafe. Only the header is read (a stream reader that stops after it), so a
+     * catalogue of large pictures installs quickly.
+     */
     static String readPuzzleId(Path caf) {
-        try {
-            DocumentBuilderFactory factory = DocumentBuilderFactory.newInstance();
-            factory.setExpandEntityReferences(false);
-            factory.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
-            DocumentBuilder builder = factory.newDocumentBuilder();
-            Document document = builder.parse(caf.toFile());
-            Element header = child(document.getDocumentElement(), "header");
-            Element code = child(header, "code");
-            Element serial = child(header, "serialNumber");
-            if (code == null || serial == null) throw new IOException("no header code or serial number");
-            String id = code.getAttribute("family") + code.getAttribute("variant") + serial.getTextContent().trim();
+        XMLStreamReader reader = null;
+        try (InputStream in = Files.newInputStream(caf)) {
+            XMLInputFactory factory = XMLInputFactory.newFactory();
+            factory.setProperty(XMLInputFactory.SUPPORT_DTD, false);
+            factory.setProperty(XMLInputFactory.IS_SUPPORTING_EXTERNAL_ENTITIES, false);
+            reader = factory.createXMLStreamReader(in);
+            String family = null;
+            String variant = null;
+            String serial = null;
+            int depth = 0;
+            boolean inHeader = false;
+            while (reader.hasNext()) {
+                int event = reader.next();
+                if (event == XMLStreamConstants.START_ELEMENT) {
+                    depth++;
+                    String name = reader.getLocalName();
+                    if (depth == 2 && name.equals("header")) {
+                        inHeader = true;
+                    } else if (inHeader && depth == 3 && name.equals("code")) {
+                        family = attribute(reader, "family");
+                        variant = attribute(reader, "variant");
+                    } else if (inHeader && depth == 3 && name.equals("serialNumber")) {
+                        serial = reader.getElementText().trim();
+                        depth--;
+                    }
+                } else if (event == XMLStreamConstants.END_ELEMENT) {
+                    if (inHeader && depth == 2) break;
+                    depth--;
+                }
+            }
+            if (family == null || serial == null) throw new IOException("no header code or serial number");
+            String id = family + variant + serial;
             if (id.isEmpty() || id.contains("/") || id.contains("\\") || id.startsWith(".")) {
                 throw new IOException("puzzle id \"" + id + "\" cannot name a directory");
             }
             return id;
-        } catch (Exception e) {
+        } catch (IOException | XMLStreamException | RuntimeException e) {
             System.err.println("W/GenCatalog: skipping " + caf + ": " + e.getMessage());
             return null;
+        } finally {
+            if (reader != null) {
+                try {
+                    reader.close();
+                } catch (XMLStreamException e) {
+                    System.err.println("W/GenCatalog: " + caf + ": " + e.getMessage());
+                }
+            }
         }
     }
 
-    private static Element child(Element parent, String name) {
-        if (parent == null) return null;
-        for (Node node = parent.getFirstChild(); node != null; node = node.getNextSibling()) {
-            if (node instanceof Element && node.getNodeName().equals(name)) return (Element) node;
-        }
-        return null;
+    private static String attribute(XMLStreamReader reader, String name) {
+        String value = reader.getAttributeValue(null, name);
+        return value == null ? "" : value;
     }
 
     private static List<Path> sortedFolders(Path parent) {
         List<Path> folders = new ArrayList<>();
         if (!Files.isDirectory(parent)) return folders;
-        try (Stream<Path> children = Files.list(parent)) {
-            children.filter(Files::isDirectory).sorted().forEach(folders::add);
+        // A plain directory stream: the catalogue is read at every start, before the first frame.
+        try (DirectoryStream<Path> children = Files.newDirectoryStream(parent)) {
+            for (Path child : children) {
+                if (Files.isDirectory(child)) folders.add(child);
+            }
         } catch (IOException e) {
             System.err.println("W/GenCatalog: cannot list " + parent + ": " + e.getMessage());
         }
+        Collections.sort(folders);
         return folders;
     }
 }
