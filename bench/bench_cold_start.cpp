@@ -54,14 +54,13 @@ std::string makeVolumes() {
     const std::string dir = std::string(root) + "/volumes/big/01/";
     std::string mkdir = "mkdir -p '" + dir + "' '" + root + "/data'";
     if (std::system(mkdir.c_str()) != 0) return std::string();
-    const std::string caf = support::DefinitionBuilder()
-                                .serial("SN-COLD")
-                                .size(2400, 1600)
-                                .placement([](int id) {
-                                    return std::pair<long long, long long>(40 + (id % 75) * 31, 40 + (id / 75) * 38);
-                                })
-                                .consecutivePaths(kDots, 60)
-                                .cafXml();
+    const std::string caf =
+        support::DefinitionBuilder()
+            .serial("SN-COLD")
+            .size(2400, 1600)
+            .placement([](int id) { return std::pair<long long, long long>(40 + (id % 75) * 31, 40 + (id / 75) * 38); })
+            .consecutivePaths(kDots, 60)
+            .cafXml();
     std::ofstream(dir + "caf.xml") << caf;
     return root;
 }
@@ -73,14 +72,29 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
         return;
     }
     const std::string assets = std::string("-Dlinkolo.assets=") + LINKOLO_HOST_ASSETS;
-    const std::vector<std::string> host = {
-        LINKOLO_JAVA, "-Xshare:auto", "-Djava.awt.headless=true", assets, "-cp", LINKOLO_HOST_JAR,
-        "com.brellinpuzzles.generic.GenHeadless", LINKOLO_LIBRARY, root + "/volumes", root + "/data", "big", "0",
-        std::to_string(kWidth), std::to_string(kHeight)};
-    const std::vector<std::string> floor = {
-        LINKOLO_JAVA, "-Xshare:auto", "-Djava.awt.headless=true", "-cp", LINKOLO_COLDSTART_JAR,
-        "com.brellinpuzzles.bench.MinimalEgl", LINKOLO_MINIMAL_LIBRARY, std::to_string(kWidth),
-        std::to_string(kHeight)};
+    const std::vector<std::string> host = {LINKOLO_JAVA,
+                                           "-Xshare:auto",
+                                           "-Djava.awt.headless=true",
+                                           assets,
+                                           "-cp",
+                                           LINKOLO_HOST_JAR,
+                                           "com.brellinpuzzles.generic.GenHeadless",
+                                           LINKOLO_LIBRARY,
+                                           root + "/volumes",
+                                           root + "/data",
+                                           "big",
+                                           "0",
+                                           std::to_string(kWidth),
+                                           std::to_string(kHeight)};
+    const std::vector<std::string> floor = {LINKOLO_JAVA,
+                                            "-Xshare:auto",
+                                            "-Djava.awt.headless=true",
+                                            "-cp",
+                                            LINKOLO_COLDSTART_JAR,
+                                            "com.brellinpuzzles.bench.MinimalEgl",
+                                            LINKOLO_MINIMAL_LIBRARY,
+                                            std::to_string(kWidth),
+                                            std::to_string(kHeight)};
     double hostTotal = 0;
     double floorTotal = 0;
     for (auto _ : state) {

@@ -8,7 +8,7 @@
 #include "engine/platform/EglSurface.h"
 
 extern "C" JNIEXPORT jint JNICALL Java_com_brellinpuzzles_bench_MinimalEgl_clearOneFrame(JNIEnv*, jclass, jint width,
-                                                                                           jint height) {
+                                                                                         jint height) {
     static engine::EglSurface surface;
     if (width <= 0 || height <= 0 || !surface.init(width, height)) return -1;
     glViewport(0, 0, width, height);

@@ -57,7 +57,8 @@ HostSession::HostSession(JNIEnv* env) : env_(env) {
     rendererClass_ = global("com/brellinpuzzles/generic/GenPuzzleRenderer");
     renderer_ = nullptr;
     if (rendererClass_) {
-        jmethodID get = env->GetStaticMethodID(rendererClass_, "get", "()Lcom/brellinpuzzles/generic/GenPuzzleRenderer;");
+        jmethodID get =
+            env->GetStaticMethodID(rendererClass_, "get", "()Lcom/brellinpuzzles/generic/GenPuzzleRenderer;");
         jobject local = env->CallStaticObjectMethod(rendererClass_, get);
         checkNoException("GenPuzzleRenderer.get");
         renderer_ = env->NewGlobalRef(local);

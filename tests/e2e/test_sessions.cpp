@@ -84,8 +84,8 @@ protected:
         ASSERT_EQ(frame.width, width);
         ASSERT_EQ(frame.height, height);
         for (auto [x, y] : {std::pair{1, 1}, {width - 2, 1}, {1, height - 2}, {width - 2, height - 2}}) {
-            EXPECT_TRUE(e2e::near(frame.at(x, y), rgb)) << std::hex << frame.at(x, y) << " at " << std::dec << x
-                                                        << "," << y << " wanted " << std::hex << rgb;
+            EXPECT_TRUE(e2e::near(frame.at(x, y), rgb))
+                << std::hex << frame.at(x, y) << " at " << std::dec << x << "," << y << " wanted " << std::hex << rgb;
         }
     }
 
@@ -168,6 +168,13 @@ TEST_F(SessionTest, SolveRestartAndTheActionCommandsSendTheirChangeKinds) {
     host().showActiveDot();
     EXPECT_TRUE(host().takeKinds().empty());
     EXPECT_GE(host().askInt("getNextMoveHintCategory"), -1);
+    // The board view's answers: its inset as set (0 while the game shows no board view).
+    host().setBottomInset(40);
+    const int inset = host().askInt("getBottomInset");
+    EXPECT_TRUE(inset == 40 || inset == 0) << inset;
+    EXPECT_FALSE(host().ask("getIsAutoFillOn")) << "the dot board has no auto-fill";
+    EXPECT_FALSE(host().ask("getIsAssistantHintDisplayed"));
+    EXPECT_TRUE(host().takeKinds().empty());
     expectBackground(frame(), kWidth, kHeight, kLightBackground);
 
     // A restarted board is saved as empty, with no time.

@@ -177,6 +177,11 @@ public class GenPuzzleActivity {
         return true;
     }
 
+    /** Whether the catalogue has a puzzle at that index of the volume. */
+    public static synchronized boolean hasPuzzle(String volumeId, int index) {
+        return catalog != null && catalog.find(volumeId, index) != null;
+    }
+
     /** The puzzle id the activity shows now ("" before the first). */
     public static synchronized String getCurrentPuzzleId() {
         return current == null ? "" : current.puzzleId;
