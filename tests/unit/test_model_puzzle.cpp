@@ -280,7 +280,7 @@ TEST_F(ModelPuzzleTest, AnUnreadableDefinitionWritesNoHistory) {
     writeFile(dir_ + "queue.xml", fixture("queue_stale.xml"));
     BrLnkModelBoard* b = open();
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->getHistory()->getFilePath(), "");
+    EXPECT_FALSE(BrGenPuzzle::mainPuzzle()->getMayWriteFiles());
     b->activeDotChangedByPress(nullptr, nullptr);
     close();
     EXPECT_EQ(readFile(dir_ + "queue.xml"), fixture("queue_stale.xml"));

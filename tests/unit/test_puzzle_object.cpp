@@ -54,11 +54,11 @@ public:
     }
     void update(BrGenFormatSave* save) override {
         ++updates;
+        // The generic bookkeeping, with the play time the puzzle hands the board.
+        BrGenModelBoard::update(save);
         save->setSerial(String::create("SN-2001"));
         save->setFamilyRef(String::create("linkolo"));
         save->setSolved(solved);
-        // Narrowed as a plain int: the puzzle object must not write a wrapped value.
-        save->setTotal(static_cast<int>(BrGenPuzzle::mainPuzzle()->getPlayTime()));
     }
     bool getIsSolved() const override { return solved; }
     bool getIsCleared() const override { return cleared; }
