@@ -19,6 +19,8 @@
 #include "generic/model/BrGenModelHistory.h"
 #include "linkolo/app/BrLnkPuzzleFactory.h"
 #include "linkolo/model/BrLnkModelBoard.h"
+#include "support/DefinitionBuilder.h"
+#include "support/PuzzleSession.h"
 #include "tests/support/TestSupport.h"
 
 using engine::String;
@@ -49,34 +51,19 @@ private:
 class PuzzleFilesTest : public ::testing::Test {
 protected:
     void SetUp() override { BrLnkPuzzleFactory::initSharedFactory(); }
-    void TearDown() override {
-        BrGenPuzzle::releaseMainPuzzle();
-        BrGenPuzzleFactory::setSharedFactory(nullptr);
-        engine::AutoreleasePool::getInstance().drain();
-    }
+    void TearDown() override { support::tearDown(); }
 
     // A puzzle directory holding the two-path definition.
     std::string makePuzzleDir(const std::string& id) {
         const std::string dir = temp_.path() + "Linkolo/puzzles/" + id.substr(0, id.size() - 2) + "/" + id + "/";
         testing_support::makeDirs(dir);
-        std::string caf = readFile(testing_support::fixturePath("model/caf.xml"));
-        caf.replace(caf.find("VARIANT"), 7, "1");
-        writeFile(dir + "caf.xml", caf);
+        writeFile(dir + "caf.xml", support::DefinitionBuilder().consecutivePaths(10, 6).cafXml());
         return dir;
     }
-    static BrGenPuzzleParams* params(const std::string& dir) {
-        return BrGenPuzzleParams::create(String::create("id"), String::create(dir + "caf.xml"),
-                                         String::create(dir + "save.xml"), String::create("vol"), 10, 1);
-    }
+    static BrGenPuzzleParams* params(const std::string& dir) { return support::puzzleParams(dir); }
     static BrLnkModelBoard* board(BrGenPuzzle* puzzle) { return static_cast<BrLnkModelBoard*>(puzzle->getBoard()); }
-    static void join(BrGenPuzzle* puzzle, int from, int to) {
-        BrLnkModelBoard* b = board(puzzle);
-        b->startHistoryGroup();
-        b->addDotToDot(b->getSourceDot(to), b->getSourceDot(from));
-        b->activeDotChangedByPress(b->getSourceDot(to), b->getSourceDot(from));
-        b->endHistoryGroup();
-    }
-    static void close() { engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_PUZZLE_CLOSING); }
+    static void join(BrGenPuzzle* puzzle, int from, int to) { ASSERT_TRUE(support::joinDots(board(puzzle), from, to)); }
+    static void close() { support::closePuzzle(); }
     // The files the puzzle objects wrote, in the order they wrote them.
     std::vector<std::string> written() const {
         std::vector<std::string> out;
