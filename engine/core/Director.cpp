@@ -14,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/MatrixStack.h"
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -193,6 +194,7 @@ void Director::drawScene() {
         matrices.setOrthographicProjection(win.width, win.height);
         matrices.loadModelViewIdentity();
         if (runningScene_) runningScene_->visit();
+        QuadRenderQueue::getInstance().flush();
         drawCallsLastFrame_ = renderer.getDrawCalls();
     } else {
         drawCallsLastFrame_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/TextureReloadRegistry.h"
 
 namespace engine {
@@ -37,6 +38,8 @@ bool Renderer::initGLState() {
 bool Renderer::reloadAfterContextLoss() {
     ++contextGeneration_;
     maxTextureSize_ = 0;
+    // Their texture names died with the old context.
+    QuadRenderQueue::getInstance().discard();
     GLStateCache::invalidate();
     const bool shadersOk = GLProgramCache::getInstance().reloadDefaultShaders();
     const bool stateOk = initGLState();

@@ -1,5 +1,6 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -84,9 +85,9 @@ bool Sprite::makeQuad(const AffineTransform& toTarget, V2F_C4B_T2F_Quad& quad) c
 
 void Sprite::draw() {
     V2F_C4B_T2F_Quad quad;
-    // The model-view already holds the sprite's transform.
-    if (!makeQuad(AffineTransform::identity(), quad)) return;
-    QuadBatch::drawQuads(&quad, 1, texture_, getBlendFunc());
+    // Queued in the target's space, so that it joins its neighbours' draw call.
+    if (!makeQuad(visitTransform_, quad)) return;
+    QuadRenderQueue::getInstance().addQuads(&quad, 1, texture_, getBlendFunc());
 }
 
 }  // namespace engine
