@@ -114,6 +114,30 @@ BrLnkGuiBoard::Tuning BrLnkGuiBoard::tuningFor(bool tablet, float zoomFactor, fl
     return t;
 }
 
+int BrLnkGuiBoard::discTexels(float dotUnit, float textureScale) {
+    const float units = dotUnit * textureScale;
+    return static_cast<int>(units);
+}
+
+int BrLnkGuiBoard::endTexels(float endDotUnit, float textureScale) {
+    const float units = endDotUnit * textureScale;
+    return static_cast<int>(units);
+}
+
+int BrLnkGuiBoard::haloTexels(float dotUnit, float textureScale) {
+    // Float steps as the sizes were tuned: widening 2.2 to double first
+    // would make the phone's halo one texel larger.
+    const float diameter = dotUnit * 2.5f;
+    const float units = diameter * textureScale;
+    return static_cast<int>(std::ceil(units));
+}
+
+float BrLnkGuiBoard::cornerJointSizeFor(float border, float totalZoom, bool tablet) {
+    float size = totalZoom > 0.0f ? border / totalZoom : border;
+    if (!tablet) size *= 0.8f;
+    return size;
+}
+
 Color3B BrLnkGuiBoard::completedColorOf(const Color3B& c) {
     auto lighten = [](std::uint8_t channel) {
         const float unit = static_cast<float>(channel) / 255.0f;
@@ -301,10 +325,8 @@ void BrLnkGuiBoard::makePaletteTextures() {
         }
     }
     const Color4F clear(0.0f, 0.0f, 0.0f, 0.0f);
-    const float discUnits = dotUnit_ * textureScale_;
-    const int d = static_cast<int>(discUnits);
-    const float endUnits = endDotUnit_ * textureScale_;
-    const int e = static_cast<int>(endUnits);
+    const int d = discTexels(dotUnit_, textureScale_);
+    const int e = endTexels(endDotUnit_, textureScale_);
     for (const Color3B& c : pathColors_) {
         const Color4F fill(c, 1.0f);
         // A colour the host could not draw keeps an empty slot; its dots are
@@ -314,11 +336,7 @@ void BrLnkGuiBoard::makePaletteTextures() {
         endTextures_.push_back(
             retained(BrGenGuiUtils::textureStarInRect(static_cast<float>(e), static_cast<float>(e), fill)));
     }
-    // Float steps as the sizes were tuned: widening 2.2 to double first
-    // would make the phone's halo one texel larger.
-    const float haloDiameter = dotUnit_ * 2.5f;
-    const float haloUnits = haloDiameter * textureScale_;
-    const int h = static_cast<int>(std::ceil(haloUnits));
+    const int h = haloTexels(dotUnit_, textureScale_);
     engine::releaseAndClear(haloTexture_);
     haloTexture_ = retained(BrGenGuiUtils::textureCircleInRect(static_cast<float>(h), static_cast<float>(h),
                                                                static_cast<float>(h / 2 - 1),
@@ -713,9 +731,7 @@ float BrLnkGuiBoard::borderLineWidth() const {
 float BrLnkGuiBoard::cornerJointSize() const {
     float total = getScale();
     for (const engine::Node* node = getParent(); node; node = node->getParent()) total *= node->getScale();
-    float size = total > 0.0f ? borderLineWidth() / total : borderLineWidth();
-    if (!isTablet_) size *= 0.8f;
-    return size;
+    return cornerJointSizeFor(borderLineWidth(), total, isTablet_);
 }
 
 void BrLnkGuiBoard::draw() {

@@ -70,6 +70,13 @@ public:
     // The largest texture edge for line bitmaps from what the driver
     // reports (below 64, or none: 4096).
     static float maxTextureSizeFromDriver(int reported);
+    // Edges in texels of the disc, star and halo textures.
+    static int discTexels(float dotUnit, float textureScale);
+    static int endTexels(float endDotUnit, float textureScale);
+    static int haloTexels(float dotUnit, float textureScale);
+    // Corner octagon size (board units) for a border of `border` pixels at a
+    // total zoom of the board and its ancestors.
+    static float cornerJointSizeFor(float border, float totalZoom, bool tablet);
     // ((c / 255) * 0.3 + 0.7) * 255 per channel, in float, truncated.
     static engine::Color3B completedColorOf(const engine::Color3B& color);
 
