@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
 
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/ScaleTo.h"
@@ -42,6 +41,19 @@ float readFloat(const pugi::xml_attribute& attribute, float fallback) {
     return std::isfinite(value) ? value : fallback;
 }
 
+// floor(v / s) as a whole number, kept inside 32 bits so that a far-off or
+// undefined point (NaN, a cell size of 0) maps to a cell that does not exist
+// instead of an undefined conversion.
+std::int64_t cellNumber(float v, float s) {
+    const double q = std::floor(static_cast<double>(v) / static_cast<double>(s));
+    if (std::isnan(q)) return INT32_MIN;
+    return static_cast<std::int64_t>(std::max<double>(INT32_MIN, std::min<double>(INT32_MAX, q)));
+}
+
+int clampToInt(std::int64_t v) {
+    return static_cast<int>(std::max<std::int64_t>(INT32_MIN, std::min<std::int64_t>(INT32_MAX, v)));
+}
+
 void setFloatAttribute(pugi::xml_node& node, const char* name, float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
@@ -77,6 +89,11 @@ bool BrGenGuiBoard::init() {
     }
     if (!puzzle_ || !puzzle_->getBoard()) return false;
 
+    // Device facts do not change while the board lives; asking the host on
+    // every zoom step would cost a Java call per touch move.
+    deviceDensity_ = BrAppUtils::getDeviceDensity();
+    isTablet_ = BrAppUtils::isDeviceTablet();
+
     boardMargin_ = 20.0f;
     maxZoomPhone_ = 2.4f;
     maxZoomTablet_ = 3.0f;
@@ -108,7 +125,7 @@ bool BrGenGuiBoard::init() {
     isPanOnly_ = false;
     setAnchorPoint(Point(0.0f, 0.0f));
 
-    const float density = BrAppUtils::getDeviceDensity();
+    const float density = deviceDensity_;
     moveTolerance_ = 10.0f * density;
     tapMaxDuration_ = 0.3f;
     tapTolerance_ = 20.0f * density;
@@ -203,7 +220,7 @@ float BrGenGuiBoard::getMaxZoom() {
 }
 
 float BrGenGuiBoard::getZoomFactorForWinSize(const Size& win) {
-    return BrGenGuiUtils::zoomFactorForWindow(win, BrAppUtils::isDeviceTablet());
+    return BrGenGuiUtils::zoomFactorForWindow(win, isTablet_);
 }
 
 float BrGenGuiBoard::getInitialZoomForWinSize(const Size& win) {
@@ -216,7 +233,7 @@ float BrGenGuiBoard::getInitialZoomForWinSize(const Size& win) {
 
 float BrGenGuiBoard::getMaxZoomForWinSize(const Size& win) {
     const float factor = getZoomFactorForWinSize(win);
-    return factor * (BrAppUtils::isDeviceTablet() ? maxZoomTablet_ : maxZoomPhone_);
+    return factor * (isTablet_ ? maxZoomTablet_ : maxZoomPhone_);
 }
 
 float BrGenGuiBoard::getMinZoomForWinSize(const Size& win) {
@@ -230,17 +247,17 @@ float BrGenGuiBoard::getMinZoomForWinSize(const Size& win) {
     const float fit = getInitialZoomForWinSize(win);
     const float s = static_cast<float>(getCellSize());
     if (!(s > 0.0f)) return fit;
-    const float minCell = BrAppUtils::isDeviceTablet() ? minCellSizeTablet_ : minCellSizePhone_;
+    const float minCell = isTablet_ ? minCellSizeTablet_ : minCellSizePhone_;
     return std::min(fit, getZoomFactorForWinSize(win) * minCell / s);
 }
 
 Rect BrGenGuiBoard::getBoardCongratulationsBoundsForWinSize(const Size& w) {
-    const float k = 0.5f * BrAppUtils::getDeviceDensity();
+    const float k = 0.5f * deviceDensity_;
     const float m = 56.0f * k;
     const float top = 224.0f * k;
     const float bottom = 173.0f * k;
     float side = std::min(w.height - top - bottom, std::min(w.width, w.height)) - 2.0f * m;
-    if (BrAppUtils::isDeviceTablet()) side = std::min(0.67f * std::min(w.width, w.height), side);
+    if (isTablet_) side = std::min(0.67f * std::min(w.width, w.height), side);
     // A short window leaves no room; a side of zero or less would make the
     // solved zoom negative (a mirrored picture), so keep a sliver.
     side = std::max(side, 1.0f);
@@ -324,10 +341,10 @@ void BrGenGuiBoard::rotateBoardToOrientation() {
 
 BrGenModelPosition* BrGenGuiBoard::getCellPositionAt(const Point& p) {
     const float s = static_cast<float>(getCellSize());
-    const int rows = modelBoard_ ? modelBoard_->getRowsCount() : 0;
-    const float fx = std::floor(p.x / s);
-    const float fy = std::floor(p.y / s);
-    return BrGenModelPosition::create(rows - 1 - static_cast<int>(fy), static_cast<int>(fx));
+    const std::int64_t rows = modelBoard_ ? modelBoard_->getRowsCount() : 0;
+    const std::int64_t fx = cellNumber(p.x, s);
+    const std::int64_t fy = cellNumber(p.y, s);
+    return BrGenModelPosition::create(clampToInt(rows - 1 - fy), clampToInt(fx));
 }
 
 BrGenModelPosition* BrGenGuiBoard::getCursorPositionAt(const Point& p) {
@@ -508,20 +525,26 @@ void BrGenGuiBoard::resetGuiDataAndSaveToXML() {
 
 bool BrGenGuiBoard::buildViewState(pugi::xml_document& document) {
     if (!modelBoard_) return false;
+    if (!isWritingOwnState_) {
+        // The puzzle asks in its closing order (after the save): settle the
+        // view first, so what is written is where the board comes to rest,
+        // and write nothing for a cleared puzzle.
+        settleForClosing();
+        if (getIsBoardCleared()) return false;
+    }
     pugi::xml_node root = document.append_child("gui");
     saveGuiData(root);
     return true;
 }
 
 bool BrGenGuiBoard::saveGuiDataToXML() {
-    if (!puzzle_ || !puzzle_->getMayWriteFiles()) return false;
-    const std::string path = getGuiDataPath();
-    if (path.empty()) return false;
-    pugi::xml_document document;
-    if (!buildViewState(document)) return false;
-    std::ostringstream out;
-    document.save(out, "\t", pugi::format_indent, pugi::encoding_auto);
-    return engine::FileUtils::getInstance().writeFileAtomically(path, out.str());
+    // The puzzle owns the player's files: it writes through its gate, by
+    // temporary file, sync and rename, and asks us for the document.
+    if (!puzzle_ || puzzle_->getViewStateSource() != this) return false;
+    isWritingOwnState_ = true;
+    const bool written = puzzle_->writeViewState();
+    isWritingOwnState_ = false;
+    return written;
 }
 
 void BrGenGuiBoard::loadGuiDataFromXML() {
@@ -592,6 +615,8 @@ void BrGenGuiBoard::settleForClosing() {
 }
 
 void BrGenGuiBoard::onClosing(engine::Ref*) {
+    // The view state itself is written by the puzzle, last in its closing
+    // order (buildViewState); here the view only comes to rest, for the case
+    // that the puzzle has not asked yet or does not write.
     settleForClosing();
-    if (!getIsBoardCleared()) saveGuiDataToXML();
 }

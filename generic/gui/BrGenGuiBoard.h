@@ -209,8 +209,10 @@ public:
     void onTouchCancelled(engine::Touch* touch) override;
 
     // ---- View-state source ----------------------------------------------
-    // Fills the document with root "gui" and saveGuiData(root). False while
-    // the board has no model board.
+    // Fills the document with root "gui" and saveGuiData(root). Asked by the
+    // puzzle in its closing order, it first settles the view as onClosing
+    // does and gives nothing (false) for a cleared puzzle. False while the
+    // board has no model board.
     bool buildViewState(pugi::xml_document& document) override;
 
     // ---- Plain members --------------------------------------------------
@@ -221,9 +223,9 @@ public:
     void scheduleInitializeGui(float dt);
     // Reads "gui.xml" (or resets the view when it is missing or damaged).
     void loadGuiDataFromXML();
-    // Writes "gui.xml" through the puzzle's gate (temporary file, sync,
-    // rename); nothing when the puzzle's files may not be written. False
-    // when nothing was written.
+    // Has the puzzle write "gui.xml" now (its gate, temporary file, sync,
+    // rename); nothing when the puzzle's files may not be written or the
+    // board is not its view-state source. False when nothing was written.
     bool saveGuiDataToXML();
     void resetGuiDataAndSaveToXML();
     void alertCursorTip();
@@ -362,4 +364,10 @@ protected:
     BrGenPuzzle* puzzle_ = nullptr;
     // Set while onClosing cancels the tracked touches.
     bool isClosing_ = false;
+    // Set while saveGuiDataToXML has the puzzle write our state outside its
+    // closing order (a reset), so buildViewState does not settle for closing.
+    bool isWritingOwnState_ = false;
+    // BrAppUtils::getDeviceDensity() and isDeviceTablet(), read at creation.
+    float deviceDensity_ = 2.0f;
+    bool isTablet_ = false;
 };

@@ -223,7 +223,7 @@ void BrGenGuiBoard::showCongratulations(BrGenPuzzle* puzzle) {
     const Size win = getWinSize();
     const float W = win.width;
     const float H = win.height;
-    const float k = 0.5f * BrAppUtils::getDeviceDensity();
+    const float k = 0.5f * deviceDensity_;
     const float F = 32.0f * k;
     const long long t = static_cast<long long>(puzzle->getPlayTime());
     // Children of the overlay are placed in window coordinates less this.
@@ -312,7 +312,7 @@ void BrGenGuiBoard::showCongratulations(BrGenPuzzle* puzzle) {
     const bool weeklyBonus = volumeId && endsWith(volumeId->str(), "WeeklyBonus");
     if (!weeklyBonus) {
         float gap = 28.0f * k;
-        if (BrAppUtils::isDeviceTablet()) {
+        if (isTablet_) {
             gap = std::min(28.0f * k, H - (iconBottom + icon->getContentSize().height * icon->getScaleY()));
         }
         // On a tablet with a tall header the free space above the icon can be
@@ -341,7 +341,7 @@ void BrGenGuiBoard::showCongratulations(BrGenPuzzle* puzzle) {
             engine::MenuItemImage* item = engine::MenuItemImage::create(normal, selected, disabled, this, handler);
             item->setContentSize(Size(buttonWidth, buttonHeight));
             const Color3B textColor = available ? lightText : B;
-            label->setColor(textColor);
+            label->setFontFillColor(textColor);
             arrow->setColor(textColor);
             const float content = scaledSize(label).width + labelGap + scaledSize(arrow).width;
             const float inset = (buttonWidth - content) / 2.0f;
