@@ -6,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureAtlas.h"
 
 namespace engine {
 
@@ -107,6 +108,7 @@ std::size_t TextureReloadRegistry::reloadAllTextures() {
     for (auto& entry : textures_) {
         Texture2D* texture = entry.first;
         const Source* source = entry.second;
+        if (texture->isInAtlas()) continue;
         Image* loaded = nullptr;
         const Image* pixels = nullptr;
         if (source && source->kind == Source::kImage) {
@@ -132,6 +134,8 @@ std::size_t TextureReloadRegistry::reloadAllTextures() {
         if (texture->reloadWithData(pixels ? pixels->getData() : nullptr) && pixels) ++refilled;
         if (loaded) loaded->release();
     }
+    // Atlas pages keep their pixels themselves.
+    refilled += TextureAtlas::getInstance().reloadAllPages();
     for (auto& entry : renderTargets_) entry.first->rebuildFramebuffer();
     return refilled;
 }

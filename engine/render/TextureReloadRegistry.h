@@ -18,7 +18,8 @@ class Texture2D;
 // is destroyed or registered again), an image file (TextureCache::addImage),
 // or a text (Texture2D::initWithString). A texture without a source comes back
 // with its size and filtering but transparent content. Render targets rebuild
-// their framebuffers around their textures.
+// their framebuffers around their textures. Textures in atlas pages come back
+// with their pages (TextureAtlas::reloadAllPages), from the pages' own pixels.
 class TextureReloadRegistry {
 public:
     static TextureReloadRegistry& getInstance();
