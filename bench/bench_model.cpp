@@ -26,6 +26,7 @@
 #include "generic/model/BrGenModelHistory.h"
 #include "linkolo/app/BrLnkPuzzleFactory.h"
 #include "linkolo/model/BrLnkModelBoard.h"
+#include "support/PuzzleSession.h"
 
 namespace {
 
@@ -96,10 +97,7 @@ int playAllButOne(BrLnkModelBoard* board, int dots) {
         for (int id = first + 1; id < first + kPathLength; ++id) {
             if (id == dots) return steps;  // the one line left undrawn
             BrLnkFormatDot* next = board->getSourceDot(id);
-            board->startHistoryGroup();
-            board->addDotToDot(next, active);
-            board->activeDotChangedByPress(next, active);
-            board->endHistoryGroup();
+            support::joinDots(board, active, next);
             active = next;
             ++steps;
             drain();  // the frame ends after each join

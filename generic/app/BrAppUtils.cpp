@@ -79,7 +79,9 @@ String* BrAppUtils::getFamilyName() {
     return familyName;
 }
 
-const char* BrAppUtils::getLogTag() { return getFamilyName()->getCString(); }
+const char* BrAppUtils::getLogTag() {
+    return getFamilyName()->getCString();
+}
 
 bool BrAppUtils::isDeviceTablet() {
     JniMethodInfo info;
@@ -112,7 +114,9 @@ String* BrAppUtils::getLocalizedString(const char* key) {
     return String::create(JniHelper::jstringToString(info.env, text));
 }
 
-String* BrAppUtils::getLocalizedString(const char* key, const char* /*comment*/) { return getLocalizedString(key); }
+String* BrAppUtils::getLocalizedString(const char* key, const char* /*comment*/) {
+    return getLocalizedString(key);
+}
 
 float BrAppUtils::getDeviceDensity() {
     JniMethodInfo info;
@@ -143,25 +147,95 @@ engine::Size BrAppUtils::getDeviceSize() {
     return {std::min(x, y), std::max(x, y)};
 }
 
+namespace {
+
+// Length of the UTF-8 sequence starting at text[at] and its code point, or
+// 0 when it is not a valid, shortest-form sequence of a scalar value.
+std::size_t utf8Sequence(const std::string& text, std::size_t at, std::uint32_t& codePoint) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    std::uint32_t minimum = 0;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, codePoint = lead & 0x1Fu, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, codePoint = lead & 0x0Fu, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, codePoint = lead & 0x07u, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        codePoint = (codePoint << 6) | (byte(at + i) & 0x3Fu);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+    return length;
+}
+
+std::size_t characterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// The text without its last `count` characters (UTF-8 code points), so a
+// name in any script is never cut inside a character; "" when it has fewer.
+std::string withoutLastCharacters(const std::string& text, std::size_t count) {
+    std::size_t end = text.size();
+    while (count > 0 && end > 0) {
+        --end;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        --count;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
 bool BrAppUtils::isSafePathComponent(const std::string& text) {
-    if (text.empty() || text.size() > 64 || text == "." || text == "..") return false;
-    for (const char c : text) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '_' || c == '-';
-        if (!ok) return false;
+    if (text.empty() || text.size() > kMaxPathComponentBytes || text == "." || text == "..") return false;
+    for (std::size_t at = 0; at < text.size();) {
+        std::uint32_t c = 0;
+        const std::size_t length = utf8Sequence(text, at, c);
+        if (length == 0) return false;
+        // '/' would split the part; control characters (C0, DEL, C1, NUL
+        // among them) break paths in logs, shells and file pickers.
+        if (c == '/' || c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
+        at += length;
     }
     return true;
 }
 
-String* BrAppUtils::getDataDir(const char* puzzleId) {
-    const std::string id = puzzleId ? puzzleId : "";
-    if (!isSafePathComponent(id)) {
-        engine::logPrint(engine::kLogError, getLogTag(), "getDataDir: puzzle id refused (%zu bytes)", id.size());
-        return nullptr;
+std::string BrAppUtils::dataDirFor(const std::string& family, const std::string& puzzleId) {
+    // A puzzle id shorter than two characters is its own volume part; one of
+    // exactly two gives an empty volume part ("puzzles//ab"), which is
+    // allowed: it names no directory of its own.
+    const std::string volume = characterCount(puzzleId) < 2 ? puzzleId : withoutLastCharacters(puzzleId, 2);
+    const char* refused = nullptr;
+    std::size_t size = 0;
+    if (!isSafePathComponent(family)) {
+        refused = "family name", size = family.size();
+    } else if (!isSafePathComponent(puzzleId)) {
+        refused = "puzzle id", size = puzzleId.size();
+    } else if (!volume.empty() && !isSafePathComponent(volume)) {
+        refused = "volume part of the puzzle id", size = volume.size();
     }
-    const std::string volume = id.size() < 2 ? id : id.substr(0, id.size() - 2);
-    const std::string& writable = engine::FileUtils::getInstance().getWritablePath();
-    return new String(writable + getFamilyName()->str() + "/puzzles/" + volume + "/" + id);
+    if (refused) {
+        // The name itself may be what breaks a log line: only its size is shown.
+        engine::logPrint(engine::kLogError, getLogTag(), "getDataDir: %s refused (%zu bytes)", refused, size);
+        return std::string();
+    }
+    return engine::FileUtils::getInstance().getWritablePath() + family + "/puzzles/" + volume + "/" + puzzleId;
+}
+
+String* BrAppUtils::getDataDir(const char* puzzleId) {
+    const std::string directory = dataDirFor(getFamilyName()->str(), puzzleId ? puzzleId : "");
+    return directory.empty() ? nullptr : new String(directory);
 }
 
 std::int64_t BrAppUtils::getFreeSystemMemory() {
@@ -242,4 +316,6 @@ void BrAppUtils::cancelPerformSelector(int tag) {
     actionsNode->stopActionByTag(tag);
 }
 
-void BrAppUtils::resetCachedFamilyName() { engine::releaseAndClear(familyName); }
+void BrAppUtils::resetCachedFamilyName() {
+    engine::releaseAndClear(familyName);
+}

@@ -37,10 +37,14 @@ public:
     // Pixels; width is the smaller side whatever the orientation.
     static engine::Size getDeviceSize();
 
-    // "<writable dir><family>/puzzles/<id minus its last two chars>/<id>",
+    // "<writable dir><family>/puzzles/<id minus its last two characters>/<id>",
     // owned by the caller (not autoreleased). Null, with an error logged,
-    // when the id cannot safely be a path part (see isSafePathComponent).
+    // when the family name, the id or the volume part derived from it cannot
+    // safely be a path part (see isSafePathComponent); the volume part may
+    // be empty (a two-character id).
     static engine::String* getDataDir(const char* puzzleId);
+    // The same for a given family name; "" (logged) when refused.
+    static std::string dataDirFor(const std::string& family, const std::string& puzzleId);
 
     static std::int64_t getFreeSystemMemory();
     static std::int64_t getTotalSystemMemory();
@@ -53,8 +57,12 @@ public:
     // between neighbours. Deferred release.
     static engine::String* arrayComponentsJoinedByString(const engine::Array* array, const char* separator);
 
-    // 1 to 64 characters from A-Z a-z 0-9 . _ - and neither "." nor "..".
+    // A name that stays one directory entry: 1 to kMaxPathComponentBytes
+    // bytes of valid UTF-8, neither "." nor "..", without '/' or any control
+    // character (NUL included). Everything else (spaces, '+', any script,
+    // "..abc") is fine.
     static bool isSafePathComponent(const std::string& text);
+    static constexpr std::size_t kMaxPathComponentBytes = 255;
 
     // Delayed calls: `(target->*handler)()` (or with `object`) once, `delay`
     // seconds from now, run by actionsNode. The target and the object are

@@ -1,7 +1,6 @@
 #include "generic/app/BrGenPuzzle.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <sstream>
 
@@ -18,8 +17,10 @@
 #include "generic/format/BrGenFormatPuzzle.h"
 #include "generic/format/BrGenFormatSave.h"
 #include "generic/model/BrGenModelBoard.h"
+#include "generic/model/BrGenModelHistory.h"
 
 const char* const BrGenPuzzle::kSaveNamespaceDomain = "www.brellinpuzzles.com";
+const char* const BrGenPuzzle::kViewStateFileName = "gui.xml";
 
 namespace {
 
@@ -53,6 +54,29 @@ bool parseDocument(pugi::xml_document& document, const std::string& text, std::s
     return true;
 }
 
+// A directory the player's files may go to: no part of it is "." or ".."
+// and it holds no control character, so it names one place.
+bool isSafeDirectory(const std::string& directory) {
+    std::size_t start = 0;
+    while (start <= directory.size()) {
+        std::size_t end = directory.find('/', start);
+        if (end == std::string::npos) end = directory.size();
+        const std::string part = directory.substr(start, end - start);
+        if (part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    for (const char c : directory) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
+
+std::string serialise(const pugi::xml_document& document) {
+    std::ostringstream out;
+    document.save(out, "\t");
+    return out.str();
+}
+
 }  // namespace
 
 BrGenPuzzle::BrGenPuzzle() = default;
@@ -64,6 +88,9 @@ BrGenPuzzle::~BrGenPuzzle() {
 }
 
 void BrGenPuzzle::resetState() {
+    // A board view may hold the board a little longer: it must not keep a
+    // pointer to this puzzle.
+    if (board_) board_->setPuzzleContext(nullptr);
     engine::releaseAndClear(board_);
     engine::releaseAndClear(puzzleFormat_);
     engine::releaseAndClear(saveFormat_);
@@ -74,6 +101,7 @@ void BrGenPuzzle::resetState() {
     engine::releaseAndClear(serialNumber_);
     engine::releaseAndClear(volumeId_);
     engine::releaseAndClear(savePath_);
+    dataDirectory_.clear();
     puzzleCaf_.reset();
     puzzleSave_.reset();
     solved_ = false;
@@ -105,8 +133,9 @@ void BrGenPuzzle::releaseMainPuzzle() {
     BrGenPuzzle* old = mainPuzzleInstance;
     mainPuzzleInstance = nullptr;
     if (!old) return;
-    // Someone else may still hold it; it must not write its save any more.
+    // Someone else may still hold it; it must not write its files any more.
     engine::NotificationCenter::getInstance().removeAllObservers(old);
+    old->retired_ = true;
     old->release();
 }
 
@@ -120,6 +149,9 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     // The definition.
     engine::String* cafPath = params ? params->getCafPath() : nullptr;
     const std::string cafPathText = textOf(cafPath);
+    // The one place the data directory is worked out; the board and its
+    // history are handed it.
+    dataDirectory_ = engine::FileUtils::directoryOf(cafPathText);
     // A missing or unreadable file goes on as empty text, whose parse then
     // fails like that of any broken definition.
     std::string cafText;
@@ -221,6 +253,7 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
         engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> the factory made no model board");
         return;
     }
+    board_->setPuzzleContext(this);
     board_->init(puzzleFormat_->getData(), saveFormat_);
 
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_CELL_CHANGED);
@@ -258,9 +291,12 @@ void BrGenPuzzle::setPlayTimePaused(bool paused) {
 }
 
 void BrGenPuzzle::onPuzzleChanged(engine::Ref* object) {
+    auto* update = dynamic_cast<BrGenModelUpdateNotification*>(object);
+    // Another puzzle open beside this one: its board's changes are not ours.
+    engine::Ref* sender = update ? update->getSender() : nullptr;
+    if (sender && sender != board_ && dynamic_cast<BrGenModelBoard*>(sender)) return;
     needSave_ = true;
     changedSinceOpen_ = true;
-    auto* update = dynamic_cast<BrGenModelUpdateNotification*>(object);
     const engine::String* name = update ? update->getName() : nullptr;
     const bool boardSolved = board_ && board_->getIsSolved();
     if (name && name->isEqual(NOTIFY_CLEARED)) {
@@ -291,10 +327,10 @@ bool BrGenPuzzle::buildSaveDocument() {
         return false;
     }
     engine::assignRetained(saveFormat_, record);
+    // The board writes the play time it is given by this puzzle.
     board_->update(saveFormat_);
-    // The stored total is 32-bit: saturate rather than wrap.
     const bool cleared = board_->getIsCleared();
-    saveFormat_->setTotal(cleared ? 0 : static_cast<int>(std::min<std::int64_t>(getPlayTime(), INT_MAX)));
+    if (cleared) saveFormat_->setTotal(0);
 
     puzzleSave_.reset();
     pugi::xml_node root = puzzleSave_.append_child("ssavn:save");
@@ -314,32 +350,55 @@ pugi::xml_document* BrGenPuzzle::getSavedPuzzle() {
 }
 
 void BrGenPuzzle::onPuzzleClosed(engine::Ref*) {
-    if (!definitionLoaded_) {
-        engine::logPrint(engine::kLogWarn, tag(),
-                         "BrGenPuzzle::onPuzzleClosed -> definition %s was not loaded; save not written",
-                         textOf(cafId_));
-        return;
+    writePlayerFiles();
+}
+
+bool BrGenPuzzle::writePlayerFiles() {
+    const std::string refusal = whyFilesAreNotWritten();
+    if (!refusal.empty()) {
+        engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle::onPuzzleClosed -> %s; save not written (nor %s, %s)",
+                         refusal.c_str(), BrGenModelHistory::kFileName, kViewStateFileName);
+        return false;
     }
-    if (!savePath_ || savePath_->empty()) {
-        engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle::onPuzzleClosed -> no save path; save not written");
-        return;
-    }
-    if (getIsSaveFileProtected()) {
-        engine::logPrint(engine::kLogWarn, tag(),
-                         "BrGenPuzzle::onPuzzleClosed -> %s could not be read and nothing changed; left as it is",
-                         savePath_->getCString());
-        return;
-    }
-    if (!buildSaveDocument()) return;
-    std::ostringstream out;
-    puzzleSave_.save(out, "\t");
-    if (!engine::FileUtils::getInstance().writeFileAtomically(savePath_->str(), out.str())) {
+    // A history written after a failed save would be ahead of it.
+    if (!writeSaveFile()) return false;
+    const bool historyWritten = writeHistoryFile();
+    return writeViewStateFile() && historyWritten;
+}
+
+bool BrGenPuzzle::writeSaveFile() {
+    if (!buildSaveDocument()) return false;
+    if (!engine::FileUtils::getInstance().writeFileAtomically(savePath_->str(), serialise(puzzleSave_))) {
         engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::onPuzzleClosed -> writing %s failed",
                          savePath_->getCString());
-        return;
+        return false;
     }
+    engine::logPrint(engine::kLogDebug, tag(), "BrGenPuzzle -> wrote %s", savePath_->getCString());
     needSave_ = false;
     protectSaveFile_ = false;
+    return true;
+}
+
+bool BrGenPuzzle::writeHistoryFile() {
+    BrGenModelHistory* history = board_ ? board_->getHistory() : nullptr;
+    if (!history || !history->getIsDirty()) return true;
+    // The history logs its own failure and stays dirty for the next close.
+    if (!history->saveIfDirty()) return false;
+    engine::logPrint(engine::kLogDebug, tag(), "BrGenPuzzle -> wrote %s", history->getFilePath().c_str());
+    return true;
+}
+
+bool BrGenPuzzle::writeViewStateFile() {
+    if (!viewStateSource_) return true;
+    pugi::xml_document document;
+    if (!viewStateSource_->buildViewState(document)) return true;
+    const std::string path = dataDirectory_ + kViewStateFileName;
+    if (!engine::FileUtils::getInstance().writeFileAtomically(path, serialise(document))) {
+        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::onPuzzleClosed -> writing %s failed", path.c_str());
+        return false;
+    }
+    engine::logPrint(engine::kLogDebug, tag(), "BrGenPuzzle -> wrote %s", path.c_str());
+    return true;
 }
 
 engine::String* BrGenPuzzle::getPuzzleId() const {
@@ -358,12 +417,22 @@ BrGenFormatData* BrGenPuzzle::getData() const {
     return puzzleFormat_ ? puzzleFormat_->getData() : nullptr;
 }
 
-std::string BrGenPuzzle::getDataDirectory() const {
-    if (!cafId_ || cafId_->empty()) return std::string();
-    return engine::FileUtils::directoryOf(cafId_->str());
+bool BrGenPuzzle::getIsSaveUsed() const {
+    return definitionLoaded_ && !getIsSaveDiscarded() && puzzleSave_.document_element();
 }
 
-bool BrGenPuzzle::getMayWriteFiles() const {
-    return definitionLoaded_ && !getDataDirectory().empty() && mainPuzzleInstance == this &&
-           !getIsSaveFileProtected();
+std::string BrGenPuzzle::whyFilesAreNotWritten() const {
+    if (!definitionLoaded_) return std::string("definition ") + textOf(cafId_) + " was not loaded";
+    if (dataDirectory_.empty() || !isSafeDirectory(dataDirectory_)) {
+        return "no safe data directory in \"" + std::string(textOf(cafId_)) + "\"";
+    }
+    if (!savePath_ || savePath_->empty()) return "no save path";
+    if (retired_) return "another puzzle replaced it";
+    if (mainPuzzleInstance && mainPuzzleInstance != this && mainPuzzleInstance->dataDirectory_ == dataDirectory_) {
+        return "the main puzzle owns " + dataDirectory_;
+    }
+    if (getIsSaveFileProtected()) {
+        return savePath_->str() + " could not be read and nothing changed; left as it is";
+    }
+    return std::string();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/String.h"
+#include "generic/model/BrGenModelPuzzleContext.h"
 
 class BrGenFormatData;
 class BrGenFormatHeader;
@@ -15,11 +16,17 @@ class BrGenModelBoard;
 class BrGenPuzzleParams;
 class BrGenViewStateSource;
 
-// The one open puzzle: its definition ("caf.xml") and save ("save.xml")
+// An open puzzle: its definition ("caf.xml") and save ("save.xml")
 // documents, the format objects and the model board made through the shared
-// factory, the puzzle's identity and its play time. Writes the save when the
-// application or the puzzle closes.
-class BrGenPuzzle : public engine::Ref {
+// factory, the puzzle's identity and its play time. It owns the player's
+// files: when the application or the puzzle closes it writes "save.xml",
+// then the history's "queue.xml", then the view state "gui.xml", in that
+// order and only when its one gate (getMayWriteFiles) allows.
+//
+// The main puzzle is the one the frame opened with loadPuzzle; another one
+// may be opened beside it (new, then injectParams) and keeps to its own
+// directory. Its board gets the puzzle as its BrGenModelPuzzleContext.
+class BrGenPuzzle : public engine::Ref, public BrGenModelPuzzleContext {
 public:
     BrGenPuzzle();
     ~BrGenPuzzle() override;
@@ -27,7 +34,7 @@ public:
     // The main puzzle, or null before the first loadPuzzle.
     static BrGenPuzzle* mainPuzzle();
     // Replaces the main puzzle by a new one loaded from params and returns it.
-    // The old one stops observing at once, so it never writes again.
+    // The old one stops observing at once and never writes again.
     static BrGenPuzzle* loadPuzzle(BrGenPuzzleParams* params);
     // Drops the main puzzle's reference (shutdown and tests).
     static void releaseMainPuzzle();
@@ -56,17 +63,22 @@ public:
     void injectParams(BrGenPuzzleParams* params);
     // Observer of the model's cell, hint, cleared and solved notifications.
     void onPuzzleChanged(engine::Ref* object);
-    // Observer of the closing notifications: writes "save.xml".
+    // Observer of the closing notifications: writePlayerFiles.
     void onPuzzleClosed(engine::Ref* object);
+    // When the gate allows: "save.xml", then "queue.xml" when the history
+    // changed (not after a failed save: a history must never be ahead of
+    // its save), then "gui.xml" from the view-state source. True when every
+    // file is up to date; each failure is logged and retried next time.
+    bool writePlayerFiles();
     // Rebuilds the save document from the board; the puzzle keeps it.
     pugi::xml_document* getSavedPuzzle();
     // Whole seconds; never negative.
-    std::int64_t getPlayTime() const;
+    std::int64_t getPlayTime() const override;
     // Family, variant and serial number joined; "" when one is over 100 bytes.
     // New string, deferred release.
     engine::String* getPuzzleId() const;
     // The definition's header and data; null only without a puzzle format.
-    BrGenFormatHeader* getHeader() const;
+    BrGenFormatHeader* getHeader() const override;
     BrGenFormatData* getData() const;
 
     // False when the definition could not be read (missing, not well-formed
@@ -82,11 +94,18 @@ public:
     bool getIsSaveFileProtected() const { return protectSaveFile_ && !changedSinceOpen_; }
     // Directory of the open "caf.xml" with its trailing '/', where the
     // player's files live; "" when the params named no definition path.
-    std::string getDataDirectory() const;
+    // Worked out once, when the puzzle is loaded.
+    std::string getDataDirectory() const override { return dataDirectory_; }
+    // The board was opened from a save of this definition (its history
+    // file goes with it).
+    bool getIsSaveUsed() const override;
 
     // The one gate for the player's files: true when this puzzle may write
-    // "save.xml", "queue.xml" and "gui.xml" now.
-    bool getMayWriteFiles() const;
+    // "save.xml", "queue.xml" and "gui.xml" now: its definition was loaded,
+    // its data directory is known and safe, it has a save path, it was not
+    // replaced as the main puzzle, no main puzzle other than it uses that
+    // directory, and its save is not kept as it is (getIsSaveFileProtected).
+    bool getMayWriteFiles() const { return whyFilesAreNotWritten().empty(); }
     // The view whose state is written as "gui.xml" after the save on closing;
     // not retained (null clears it).
     void setViewStateSource(BrGenViewStateSource* source) { viewStateSource_ = source; }
@@ -94,9 +113,16 @@ public:
 
     // The domain part of the save's "xmlns:ssavn" namespace.
     static const char* const kSaveNamespaceDomain;
+    // "gui.xml", in the data directory.
+    static const char* const kViewStateFileName;
 
 private:
     bool buildSaveDocument();
+    // "" when the gate is open, else why it is closed (for the log).
+    std::string whyFilesAreNotWritten() const;
+    bool writeSaveFile();
+    bool writeHistoryFile();
+    bool writeViewStateFile();
     std::int64_t elapsedSinceClockStart() const;
     void resetState();
 
@@ -119,7 +145,10 @@ private:
     std::int64_t accumulatedTime_ = 0;
     std::int64_t clockStart_ = 0;
     engine::String* savePath_ = nullptr;
+    std::string dataDirectory_;
 
+    // Replaced as the main puzzle: it never writes again.
+    bool retired_ = false;
     bool definitionLoaded_ = false;
     bool saveUnreadable_ = false;
     bool saveMismatched_ = false;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "engine/base/Boxed.h"
@@ -10,7 +11,6 @@
 #include "engine/platform/Clock.h"
 #include "generic/app/BrGenModelUpdateNotification.h"
 #include "generic/app/BrGenNotifications.h"
-#include "generic/app/BrGenPuzzle.h"
 #include "generic/format/BrGenFormatData.h"
 #include "generic/format/BrGenFormatHeader.h"
 #include "generic/format/BrGenFormatSave.h"
@@ -18,6 +18,7 @@
 #include "generic/model/BrGenModelHistory.h"
 #include "generic/model/BrGenModelHistoryNode.h"
 #include "generic/model/BrGenModelPosition.h"
+#include "generic/model/BrGenModelPuzzleContext.h"
 #include "generic/model/BrGenModelUtils.h"
 
 namespace {
@@ -121,20 +122,19 @@ bool BrGenModelBoard::init(BrGenFormatData* data, BrGenFormatSave* save) {
     solvedCells_ = 0;
     filledCells_ = 0;
     groupDepth_ = 0;
-    makeHistory(true);
+    makeHistory(context_ && context_->getIsSaveUsed());
     return true;
 }
 
 void BrGenModelBoard::makeHistory(bool load) {
-    BrGenModelHistory* history = load ? BrGenModelHistory::create()
-                                      : BrGenModelHistory::create(BrGenModelHistory::filePathForMainPuzzle(), false);
-    engine::assignRetained(history_, history);
+    const std::string directory = context_ ? context_->getDataDirectory() : std::string();
+    const std::string path = directory.empty() ? std::string() : directory + BrGenModelHistory::kFileName;
+    engine::assignRetained(history_, BrGenModelHistory::create(path, load));
 }
 
 void BrGenModelBoard::update(BrGenFormatSave* save) {
     if (!save) return;
-    BrGenPuzzle* puzzle = BrGenPuzzle::mainPuzzle();
-    BrGenFormatHeader* header = puzzle ? puzzle->getHeader() : nullptr;
+    BrGenFormatHeader* header = context_ ? context_->getHeader() : nullptr;
     BrGenFormatCode* code = header ? header->getCode() : nullptr;
     BrGenFormatSave* held = save_;
 
@@ -149,7 +149,7 @@ void BrGenModelBoard::update(BrGenFormatSave* save) {
     engine::String* lastSave = utcNowText();
     save->setLastSave(lastSave);
     save->setFirstSave(held && held->getTotal() != 0 && held->getFirstSave() ? held->getFirstSave() : lastSave);
-    save->setTotal(puzzle ? clampToInt(puzzle->getPlayTime()) : (held ? held->getTotal() : 0));
+    save->setTotal(context_ ? clampToInt(context_->getPlayTime()) : (held ? held->getTotal() : 0));
     engine::assignRetained(save_, save);
 }
 

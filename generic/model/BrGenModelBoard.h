@@ -11,6 +11,7 @@ class BrGenFormatSave;
 class BrGenModelCellHistoryNode;
 class BrGenModelHistory;
 class BrGenModelPosition;
+class BrGenModelPuzzleContext;
 class BrGenObjectXml;
 
 // The generic model of one open puzzle: cells with current and solution
@@ -20,8 +21,8 @@ class BrGenObjectXml;
 //
 // A game derives its own board and overrides the virtual operations its rules
 // need; the generic algorithms (groups, undo, redo, cell changes) call them
-// through the virtual table. Made by the game's factory, then `init` once,
-// then `update` at each save.
+// through the virtual table. Made by the game's factory, given its puzzle
+// with `setPuzzleContext`, then `init` once, then `update` at each save.
 class BrGenModelBoard : public engine::Ref {
 public:
     BrGenModelBoard();
@@ -43,7 +44,8 @@ public:
     // INT_MIN: no cell.
     virtual int nullIndex() const;
     // Stores data and save, makes the (empty) value arrays and cell map and
-    // the history, which loads the open puzzle's history file. Fills no cells.
+    // the history, which loads the puzzle's history file when the puzzle
+    // context says the save it belongs to was used. Fills no cells.
     virtual bool init(BrGenFormatData* data, BrGenFormatSave* save);
     // Fills the new record's bookkeeping fields from the held one, then holds it.
     virtual void update(BrGenFormatSave* save);
@@ -65,6 +67,11 @@ public:
     virtual void updatePuzzleSolved();
 
     // Setup and save bookkeeping.
+    // The puzzle that owns this board (not retained: the puzzle clears it
+    // before it lets go of the board). Without one the history lives in
+    // memory only and `update` keeps the held record's play time.
+    void setPuzzleContext(const BrGenModelPuzzleContext* context) { context_ = context; }
+    const BrGenModelPuzzleContext* getPuzzleContext() const { return context_; }
     BrGenFormatData* getData() const { return data_; }
     BrGenFormatSave* getSave() const { return save_; }
     // The held save has play time or is marked solved.
@@ -123,9 +130,9 @@ protected:
     void setSolvedCellsCount(int count) { solvedCells_ = count; }
     void setFilledCellsCount(int count) { filledCells_ = count; }
     void setGroupDepth(int depth) { groupDepth_ = depth; }
-    // Releases the history and makes a new one from the open puzzle's history
-    // file; with `load` false the new history starts empty (a save that was
-    // dropped or unreadable must not be paired with its old history).
+    // Releases the history and makes a new one on the puzzle's history file;
+    // with `load` false it starts empty (a save that was dropped or
+    // unreadable must not be paired with its old history).
     void makeHistory(bool load);
 
 private:
@@ -134,6 +141,7 @@ private:
     int mappedRow(int index) const;
     int mappedCol(int index) const;
 
+    const BrGenModelPuzzleContext* context_ = nullptr;
     BrGenFormatData* data_ = nullptr;
     BrGenFormatSave* save_ = nullptr;
     unsigned int filledAtStart_ = 0;

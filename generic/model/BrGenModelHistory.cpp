@@ -3,12 +3,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "generic/app/BrAppUtils.h"
-#include "generic/app/BrGenNotifications.h"
-#include "generic/app/BrGenPuzzle.h"
 #include "generic/model/BrGenModelCellHistoryNode.h"
 #include "generic/model/BrGenModelHistoryNode.h"
 #include "generic/model/BrGenModelUtils.h"
@@ -18,49 +15,18 @@ const char* const BrGenModelHistory::kFileName = "queue.xml";
 BrGenModelHistory::BrGenModelHistory() = default;
 
 BrGenModelHistory::~BrGenModelHistory() {
-    engine::NotificationCenter::getInstance().removeAllObservers(this);
     engine::releaseAndClear(entries_);
-}
-
-BrGenModelHistory* BrGenModelHistory::create() {
-    BrGenPuzzle* puzzle = BrGenPuzzle::mainPuzzle();
-    // The history belongs to the save it was written with: when the puzzle
-    // opened without a usable save (none, unreadable, or another puzzle's),
-    // the board starts empty and so does its history.
-    const bool saveUsed = puzzle && !puzzle->getIsSaveDiscarded() && puzzle->getPuzzleSave()->document_element();
-    BrGenModelHistory* history = create(filePathForMainPuzzle(), saveUsed);
-    history->puzzle_ = puzzle;
-    // A file left from that save is replaced at the next close, so it cannot
-    // come back with a later save.
-    if (!saveUsed && !history->path_.empty() && engine::FileUtils::getInstance().isFileExist(history->path_)) {
-        history->dirty_ = true;
-    }
-    return history;
 }
 
 BrGenModelHistory* BrGenModelHistory::create(const std::string& path, bool load) {
     auto* history = engine::autoreleased(new BrGenModelHistory());
     history->path_ = path;
     history->init(load);
+    if (!load && !path.empty() && engine::FileUtils::getInstance().isFileExist(path)) history->dirty_ = true;
     return history;
 }
 
-std::string BrGenModelHistory::filePathForMainPuzzle() {
-    BrGenPuzzle* puzzle = BrGenPuzzle::mainPuzzle();
-    // A definition that could not be read must not cost the player the
-    // history kept beside it: nothing is written for such a puzzle.
-    if (!puzzle || !puzzle->getIsDefinitionLoaded()) return std::string();
-    // The puzzle's own directory (that of its "caf.xml"), not a second
-    // derivation of it that could differ.
-    const std::string directory = puzzle->getDataDirectory();
-    if (directory.empty()) return std::string();
-    return directory + kFileName;
-}
-
 void BrGenModelHistory::init(bool load) {
-    auto& center = engine::NotificationCenter::getInstance();
-    center.addObserver(this, &BrGenModelHistory::onClosing, NOTIFY_SYSTEM_APP_CLOSING);
-    center.addObserver(this, &BrGenModelHistory::onClosing, NOTIFY_SYSTEM_PUZZLE_CLOSING);
     if (load) this->load();
     if (!entries_) {
         entries_ = new engine::Array();
@@ -242,24 +208,8 @@ bool BrGenModelHistory::save() {
     return true;
 }
 
-void BrGenModelHistory::onClosing(engine::Ref* /*object*/) {
-    if (!dirty_) return;
-    if (puzzle_) {
-        // The history goes with the save it was written with. A puzzle that
-        // was replaced writes nothing more, and neither does its history
-        // (a board view may still hold the board for a moment).
-        BrGenPuzzle* puzzle = BrGenPuzzle::mainPuzzle();
-        if (puzzle != puzzle_ || path_ != filePathForMainPuzzle()) return;
-        // While the puzzle keeps an unreadable "save.xml" as it is, the file
-        // beside it stays too.
-        if (puzzle->getIsSaveFileProtected()) {
-            engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
-                             "BrGenModelHistory::onClosing -> %s kept, as the save beside it could not be read",
-                             path_.c_str());
-            return;
-        }
-    }
-    save();
+bool BrGenModelHistory::saveIfDirty() {
+    return !dirty_ || save();
 }
 
 void BrGenModelHistory::clearHistoryForPuzzle(const char* puzzleId) {

@@ -10,13 +10,13 @@
 #include "engine/base/String.h"
 
 class BrGenModelHistoryNode;
-class BrGenPuzzle;
 
-// The undo/redo list of the open puzzle: entries (oldest first) and a
-// position (the number of done entries), kept in "queue.xml" beside the
-// puzzle's "caf.xml". The file's path is fixed when the history is made, so
-// a history always writes to the puzzle it was loaded for. It saves itself on
-// the closing notifications when it changed.
+// The undo/redo list of a puzzle: entries (oldest first) and a position
+// (the number of done entries), kept in "queue.xml" beside the puzzle's
+// "caf.xml". The file's path is fixed when the history is made, so a history
+// always writes to the puzzle it was loaded for. It does not decide when to
+// write: the puzzle that owns the player's files calls saveIfDirty in its
+// closing sequence, after the save the history belongs to.
 //
 // Entries read from the file are decoded when first used (undo, redo, peek,
 // getEntries, save): a long history is mostly never stepped through, and
@@ -27,15 +27,12 @@ public:
 
     ~BrGenModelHistory() override;
 
-    // The history of the main puzzle, loaded from its file when the puzzle
-    // opened with a usable save, else empty; deferred release.
-    static BrGenModelHistory* create();
-    // With `load` false the history starts empty but still saves to `path`;
-    // an empty path keeps the history in memory only. Deferred release.
+    // The history kept in the file at `path`, loaded from it when `load`.
+    // With `load` false the history starts empty but still saves to `path`,
+    // and a file already there is stale: the history counts as changed, so
+    // the next write replaces it. An empty path keeps the history in memory
+    // only. Deferred release.
     static BrGenModelHistory* create(const std::string& path, bool load);
-    // "<directory of the main puzzle's caf.xml>queue.xml", or "" when no
-    // puzzle is open or its definition path has no directory.
-    static std::string filePathForMainPuzzle();
 
     virtual int getPosition() const { return position_; }
     // A new entry for a "node" element by its "class", or null for an unknown class.
@@ -66,10 +63,9 @@ public:
 
     // Writes the file (crash-safe); clears dirty when the write worked.
     bool save();
-    // Observer of the closing notifications: saves when dirty. A history of
-    // the main puzzle writes only while its puzzle is the main puzzle, and
-    // not while that puzzle keeps its unreadable "save.xml" untouched.
-    void onClosing(engine::Ref* object);
+    // Writes the file when something changed since it was loaded or saved;
+    // true when the file is up to date afterwards.
+    bool saveIfDirty();
 
     // Deletes "<writable dir><puzzleId>.history" when it exists.
     static void clearHistoryForPuzzle(const char* puzzleId);
@@ -90,9 +86,6 @@ private:
     engine::Array* entries_ = nullptr;
     bool dirty_ = false;
     std::string path_;
-    // The puzzle this history was made for by create(), only compared with
-    // the main puzzle (it may be gone); null for a history on a path of its own.
-    const BrGenPuzzle* puzzle_ = nullptr;
     // The loaded file while some of its entries are not decoded; place i of
     // entries_ holds the placeholder object while lazy_[i] is its element.
     std::unique_ptr<pugi::xml_document> source_;

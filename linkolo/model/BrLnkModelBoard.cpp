@@ -8,9 +8,11 @@
 #include "engine/platform/Log.h"
 #include "generic/app/BrAppUtils.h"
 #include "generic/app/BrGenNotifications.h"
-#include "generic/app/BrGenPuzzle.h"
+#include "generic/format/BrGenFormatCode.h"
+#include "generic/format/BrGenFormatHeader.h"
 #include "generic/model/BrGenModelCellHistoryNode.h"
 #include "generic/model/BrGenModelHistory.h"
+#include "generic/model/BrGenModelPuzzleContext.h"
 #include "linkolo/format/BrLnkFormatData.h"
 #include "linkolo/format/BrLnkFormatDot.h"
 #include "linkolo/format/BrLnkFormatPath.h"
@@ -113,8 +115,10 @@ bool BrLnkModelBoard::init(BrGenFormatData* data, BrGenFormatSave* save) {
     emptyLinesAndChains();
 
     multiLinePuzzle_ = false;
-    BrGenPuzzle* puzzle = BrGenPuzzle::mainPuzzle();
-    engine::String* variant = puzzle ? puzzle->getVariant() : nullptr;
+    const BrGenModelPuzzleContext* context = getPuzzleContext();
+    const BrGenFormatHeader* header = context ? context->getHeader() : nullptr;
+    const BrGenFormatCode* code = header ? header->getCode() : nullptr;
+    engine::String* variant = code ? code->getVariant() : nullptr;
     if (variant && !variant->empty()) multiLinePuzzle_ = variant->intValue() == 3;
 
     initCells(dynamic_cast<BrLnkFormatData*>(data), dynamic_cast<BrLnkFormatSave*>(save));

@@ -17,7 +17,6 @@
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzle.h"
 #include "generic/app/BrGenPuzzleFactory.h"
-#include "generic/app/BrGenPuzzleParams.h"
 #include "generic/model/BrGenModelHistory.h"
 #include "linkolo/app/BrLnkPuzzleFactory.h"
 #include "linkolo/format/BrLnkFormatData.h"
@@ -25,6 +24,7 @@
 #include "linkolo/format/BrLnkFormatPath.h"
 #include "linkolo/model/BrLnkModelBoard.h"
 #include "linkolo/model/BrLnkModelLine.h"
+#include "support/PuzzleSession.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 using fuzz_support::use;
@@ -40,12 +40,7 @@ std::string puzzleDir() {
 }
 
 BrLnkModelBoard* open() {
-    const std::string dir = puzzleDir();
-    BrGenPuzzle* puzzle = BrGenPuzzle::loadPuzzle(
-        BrGenPuzzleParams::create(engine::String::create("lnk001"), engine::String::create(dir + "caf.xml"),
-                                  engine::String::create(dir + "save.xml"), engine::String::create("lnk0"), 10, 1));
-    fuzz_support::drain();
-    return dynamic_cast<BrLnkModelBoard*>(puzzle->getBoard());
+    return support::openPuzzle(puzzleDir());
 }
 
 Lines linesOf(const BrLnkModelBoard* board) {
@@ -74,10 +69,7 @@ void joinFirstPair(BrLnkModelBoard* board) {
     BrLnkFormatDot* active = board->getSourceDot(static_cast<BrLnkFormatDot*>(dots->objectAtIndex(0))->getDotId());
     BrLnkFormatDot* next = active ? board->nextDotForDot(active) : nullptr;
     if (!next || !board->isSolutionLine(active->getDotId(), next->getDotId())) return;
-    board->startHistoryGroup();
-    board->addDotToDot(next, active);
-    board->activeDotChangedByPress(next, active);
-    board->endHistoryGroup();
+    support::joinDots(board, active, next);
 }
 
 // Each path numbers its dots d, d + 1, d + 2 ... and no id is in two paths:
@@ -149,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::drain();
     const bool loaded = puzzle->getIsDefinitionLoaded();
     const Lines atClose = linesOf(board);
-    engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_PUZZLE_CLOSING);
+    support::closePuzzle();
 
     std::string saved;
     engine::FileUtils::getInstance().readFile(dir + "save.xml", saved);

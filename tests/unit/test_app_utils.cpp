@@ -29,8 +29,8 @@ TEST(AppUtilsTest, WithoutAJvmEveryHostCallFallsBackAndSaysWhatWasNotFound) {
     EXPECT_EQ(BrAppUtils::getLocalizedString("key"), nullptr);
     EXPECT_EQ(BrAppUtils::getDeviceSize(), engine::Size());
     BrAppUtils::toastMessage("hi");
-    for (const char* method :
-         {"getFamilyName", "isDeviceTablet", "getDeviceDensity", "getLocalizedString", "getDeviceSize", "toastMessage"}) {
+    for (const char* method : {"getFamilyName", "isDeviceTablet", "getDeviceDensity", "getLocalizedString",
+                               "getDeviceSize", "toastMessage"}) {
         const std::string line = std::string("com/brellinpuzzles/generic/GenAppUtils/") + method + "() not found";
         EXPECT_TRUE(log.contains(line, engine::kLogError)) << line;
     }
@@ -48,36 +48,73 @@ TEST(AppUtilsTest, EmptyToastMakesNoHostCallAndLogsNothing) {
 TEST(AppUtilsTest, DataDirectoryIsBuiltFromTheWritableDirectoryFamilyAndId) {
     TempDir dir;
     LogCapture log;
-    struct Case {
-        const char* id;
-        const char* expected;  // relative to the writable dir; null when refused
-    } cases[] = {
-        {"k7m2q9", "Linkolo/puzzles/k7m2/k7m2q9"},
-        {"a", "Linkolo/puzzles/a/a"},
-        {"ab", "Linkolo/puzzles//ab"},
-        {"v1.p_2-x", "Linkolo/puzzles/v1.p_2/v1.p_2-x"},
-        {"", nullptr},
-        {".", nullptr},
-        {"..", nullptr},
-        {"../../etc", nullptr},
-        {"a/b", nullptr},
-        {"a b", nullptr},
-        {"caf\xC3\xA9", nullptr},
-        {"0123456789012345678901234567890123456789012345678901234567890123456789", nullptr},
-    };
-    for (const auto& c : cases) {
-        String* result = BrAppUtils::getDataDir(c.id);
-        if (!c.expected) {
-            EXPECT_EQ(result, nullptr) << c.id;
-            continue;
-        }
-        ASSERT_NE(result, nullptr) << c.id;
-        EXPECT_EQ(result->str(), dir.path() + c.expected);
-        EXPECT_FALSE(engine::AutoreleasePool::getInstance().contains(result));  // owned by the caller
-        result->release();
-    }
+    String* result = BrAppUtils::getDataDir("k7m2q9");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->str(), dir.path() + "Linkolo/puzzles/k7m2/k7m2q9");
+    EXPECT_FALSE(engine::AutoreleasePool::getInstance().contains(result));  // owned by the caller
+    result->release();
     EXPECT_EQ(BrAppUtils::getDataDir(nullptr), nullptr);
+    EXPECT_EQ(BrAppUtils::getDataDir("a/b"), nullptr);
     EXPECT_TRUE(log.contains("getDataDir: puzzle id refused", engine::kLogError));
+}
+
+// Every part the data directory is built from (family name, puzzle id, the
+// volume part derived from it) refuses only what could leave or break the
+// directory, and takes everything else as it is.
+TEST(AppUtilsTest, DataDirectoryPartsRefuseOnlyWhatCouldLeaveOrBreakTheDirectory) {
+    TempDir dir;
+    LogCapture log;
+    const std::string longest(255, 'n');
+    const std::string longestDir = "Alpha/puzzles/" + longest.substr(2) + "/" + longest;
+    struct Case {
+        std::string family;
+        std::string id;
+        const char* expected;  // relative to the writable dir; null when refused
+        const char* refused;   // which part the log names
+    } cases[] = {
+        {"Alpha", "k7m2q9", "Alpha/puzzles/k7m2/k7m2q9", nullptr},
+        {"Alpha", "a", "Alpha/puzzles/a/a", nullptr},
+        {"Alpha", "ab", "Alpha/puzzles//ab", nullptr},  // an empty volume part
+        {"Dot Pictures", "vol 1+2", "Dot Pictures/puzzles/vol 1/vol 1+2", nullptr},
+        {"Alpha", "..abc", "Alpha/puzzles/..a/..abc", nullptr},
+        {"Alpha", "...", nullptr, "volume part"},  // the volume part is "."
+        {"Alpha", "..ab", nullptr, "volume part"},
+        {"Alpha", "café12", "Alpha/puzzles/café/café12", nullptr},
+        {"Alpha", "日本語の絵", "Alpha/puzzles/日本語/日本語の絵", nullptr},  // cut between characters
+        {"Alpha", "é", "Alpha/puzzles/é/é", nullptr},
+        {"Alpha", longest, longestDir.c_str(), nullptr},
+        {"Alpha", longest + "n", nullptr, "puzzle id"},
+        {"", "k7m2q9", nullptr, "family name"},
+        {".", "k7m2q9", nullptr, "family name"},
+        {"..", "k7m2q9", nullptr, "family name"},
+        {"a/b", "k7m2q9", nullptr, "family name"},
+        {std::string("Al\0pha", 6), "k7m2q9", nullptr, "family name"},
+        {"Alpha", "", nullptr, "puzzle id"},
+        {"Alpha", ".", nullptr, "puzzle id"},
+        {"Alpha", "..", nullptr, "puzzle id"},
+        {"Alpha", "../../etc", nullptr, "puzzle id"},
+        {"Alpha", "a/b", nullptr, "puzzle id"},
+        {"Alpha", "tab\there", nullptr, "puzzle id"},
+        {"Alpha", "line\nbreak", nullptr, "puzzle id"},
+        {"Alpha", "del\x7f", nullptr, "puzzle id"},
+        {"Alpha", "c1\xc2\x85x", nullptr, "puzzle id"},       // NEL, a C1 control character
+        {"Alpha", "caf\xe9", nullptr, "puzzle id"},           // Latin-1, not UTF-8
+        {"Alpha", "over\xc0\xafx", nullptr, "puzzle id"},     // overlong '/'
+        {"Alpha", "sur\xed\xa0\x80x", nullptr, "puzzle id"},  // a surrogate
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        const std::string result = BrAppUtils::dataDirFor(c.family, c.id);
+        if (!c.expected) {
+            EXPECT_EQ(result, "") << c.family << " | " << c.id;
+            EXPECT_TRUE(log.contains(std::string("getDataDir: ") + c.refused, engine::kLogError))
+                << c.family << " | " << c.id << "\n"
+                << log.joined();
+        } else {
+            EXPECT_EQ(result, dir.path() + c.expected) << c.family << " | " << c.id;
+            EXPECT_TRUE(log.lines().empty()) << c.id;
+        }
+    }
 }
 
 TEST(AppUtilsTest, SplittingDropsEmptyPiecesAndWholeSeparators) {

@@ -364,12 +364,15 @@ TEST(ModelHistoryTest, SavedAndReloadedHistoryIsTheSame) {
     EXPECT_TRUE(
         static_cast<BrGenModelHistoryNode*>(loaded->getEntries()->objectAtIndex(0))->isDataType(HISTORY_GROUP_START));
 
-    // Saved on closing only when changed.
+    // Written by its owner only when changed; the closing notifications are
+    // not the history's business.
     testing_support::writeFile(path, "sentinel");
-    engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_APP_CLOSING);
+    EXPECT_TRUE(loaded->saveIfDirty());
     EXPECT_EQ(testing_support::readFile(path), "sentinel");
     loaded->undo();
     engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_PUZZLE_CLOSING);
+    EXPECT_EQ(testing_support::readFile(path), "sentinel");
+    EXPECT_TRUE(loaded->saveIfDirty());
     EXPECT_NE(testing_support::readFile(path), "sentinel");
     engine::AutoreleasePool::getInstance().drain();
 

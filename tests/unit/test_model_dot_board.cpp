@@ -17,6 +17,7 @@
 #include "linkolo/format/BrLnkFormatSaveSolution.h"
 #include "linkolo/model/BrLnkModelBoard.h"
 #include "linkolo/model/BrLnkModelLine.h"
+#include "support/PuzzleSession.h"
 #include "tests/support/TestSupport.h"
 #include "tests/unit/test_model_support.h"
 
@@ -54,12 +55,7 @@ protected:
     BrLnkFormatDot* dot(int id) const { return board_->getSourceDot(id); }
     void join(int from, int to) { board_->addDotToDot(dot(to), dot(from)); }
     // The board view's sequence for a join from the active dot.
-    void viewJoin(int active, int next) {
-        board_->startHistoryGroup();
-        board_->addDotToDot(dot(next), dot(active));
-        board_->activeDotChangedByPress(dot(next), dot(active));
-        board_->endHistoryGroup();
-    }
+    void viewJoin(int active, int next) { support::joinDots(board_, dot(active), dot(next)); }
     Chains chains() const { return toVectors(board_->getChains()); }
     std::vector<std::pair<int, int>> lines() const {
         std::vector<std::pair<int, int>> out;

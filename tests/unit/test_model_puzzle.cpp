@@ -22,6 +22,7 @@
 #include "linkolo/format/BrLnkFormatSave.h"
 #include "linkolo/model/BrLnkModelBoard.h"
 #include "linkolo/model/BrLnkModelLine.h"
+#include "support/PuzzleSession.h"
 #include "tests/support/TestSupport.h"
 #include "tests/unit/test_model_support.h"
 
@@ -47,33 +48,18 @@ protected:
         testing_support::makeDirs(dir_);
         writeCaf("1");
     }
-    void TearDown() override {
-        BrGenPuzzle::releaseMainPuzzle();
-        BrGenPuzzleFactory::setSharedFactory(nullptr);
-        engine::AutoreleasePool::getInstance().drain();
-    }
+    void TearDown() override { support::tearDown(); }
 
     void writeCaf(const std::string& variant) {
         std::string caf = fixture("caf.xml");
         caf.replace(caf.find("VARIANT"), 7, variant);
         writeFile(dir_ + "caf.xml", caf);
     }
-    BrLnkModelBoard* open() {
-        BrGenPuzzle* puzzle = BrGenPuzzle::loadPuzzle(
-            BrGenPuzzleParams::create(String::create("lnk001"), String::create(dir_ + "caf.xml"),
-                                      String::create(dir_ + "save.xml"), String::create("lnk0"), 10, 1));
-        engine::AutoreleasePool::getInstance().drain();
-        return dynamic_cast<BrLnkModelBoard*>(puzzle->getBoard());
-    }
-    static void close() { engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_PUZZLE_CLOSING); }
-    static BrLnkModelBoard* board() { return static_cast<BrLnkModelBoard*>(BrGenPuzzle::mainPuzzle()->getBoard()); }
+    BrLnkModelBoard* open() { return support::openPuzzle(dir_); }
+    static void close() { support::closePuzzle(); }
+    static BrLnkModelBoard* board() { return support::mainBoard(); }
     static BrLnkFormatDot* dot(int id) { return board()->getSourceDot(id); }
-    static void viewJoin(int active, int next) {
-        board()->startHistoryGroup();
-        board()->addDotToDot(dot(next), dot(active));
-        board()->activeDotChangedByPress(dot(next), dot(active));
-        board()->endHistoryGroup();
-    }
+    static void viewJoin(int active, int next) { support::joinDots(board(), active, next); }
     static Lines lines() {
         Lines out;
         for (engine::Ref* e : *board()->getLines()) {
@@ -209,9 +195,7 @@ TEST_F(ModelPuzzleTest, HistoryAndSaveLieBesideTheDefinitionThatIsOpen) {
     const std::string other = temp_.path() + "Linkolo/puzzles/lnk0/lnk002/";
     testing_support::makeDirs(other);
     writeFile(other + "caf.xml", readFile(dir_ + "caf.xml"));
-    BrGenPuzzle::loadPuzzle(BrGenPuzzleParams::create(String::create("lnk002"), String::create(other + "caf.xml"),
-                                                      String::create(other + "save.xml"), String::create("lnk0"), 10,
-                                                      2));
+    support::openPuzzle(other, "lnk002");
     retired->activeDotChangedByPress(retired->getSourceDot(3), nullptr);
     viewJoin(7, 8);
     close();
@@ -280,7 +264,7 @@ TEST_F(ModelPuzzleTest, AnUnreadableDefinitionWritesNoHistory) {
     writeFile(dir_ + "queue.xml", fixture("queue_stale.xml"));
     BrLnkModelBoard* b = open();
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->getHistory()->getFilePath(), "");
+    EXPECT_FALSE(BrGenPuzzle::mainPuzzle()->getMayWriteFiles());
     b->activeDotChangedByPress(nullptr, nullptr);
     close();
     EXPECT_EQ(readFile(dir_ + "queue.xml"), fixture("queue_stale.xml"));

@@ -12,6 +12,7 @@
 #include "generic/app/BrGenNotifications.h"
 #include "linkolo/format/BrLnkFormatData.h"
 #include "linkolo/format/BrLnkFormatSave.h"
+#include "support/DefinitionBuilder.h"
 
 namespace model_test {
 
@@ -66,25 +67,10 @@ inline std::string event(const char* name, int cell, const std::string& oldValue
     return std::string(name) + " " + std::to_string(cell) + " " + oldValue + " " + newValue;
 }
 
-// The "data" element of a definition: each path lists its dot ids; dot d sits
-// at (10 d, 5 d) (d taken modulo 100000); colour id = path place.
+// The "data" element of a definition: each path lists its dot ids.
 inline std::string dataXml(const std::vector<std::vector<int>>& paths, int width = 1000, int height = 800,
                            const std::string& totalPoints = "") {
-    std::string xml = "<data><dimensions width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
-                      "\"/><palette size=\"" + std::to_string(paths.size()) + "\">";
-    for (std::size_t i = 0; i < paths.size(); ++i) xml += "<color id=\"" + std::to_string(i) + "\" rgb=\"112233\"/>";
-    xml += "</palette><source>";
-    for (std::size_t p = 0; p < paths.size(); ++p) {
-        const std::string total = totalPoints.empty() ? std::to_string(paths[p].size()) : totalPoints;
-        xml += "<path totalPoints=\"" + total + "\">";
-        for (int id : paths[p]) {
-            xml += "<dot id=\"" + std::to_string(id) + "\" color=\"" + std::to_string(p) + "\" x=\"" +
-                   std::to_string(10 * (id % 100000)) + "\" y=\"" + std::to_string(5 * (id % 100000)) +
-                   "\" angle=\"0\" radius=\"4\"/>";
-        }
-        xml += "</path>";
-    }
-    return xml + "</source></data>";
+    return support::DefinitionBuilder().size(width, height).totalPoints(totalPoints).paths(paths).dataXml();
 }
 
 // A definition data object read from XML (owned by the caller).

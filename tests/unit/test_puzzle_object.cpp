@@ -22,6 +22,7 @@
 #include "generic/model/BrGenModelBoard.h"
 #include "linkolo/format/BrLnkFormatPuzzle.h"
 #include "linkolo/format/BrLnkFormatSave.h"
+#include "support/PuzzleSession.h"
 #include "tests/support/TestSupport.h"
 
 using engine::String;
@@ -54,11 +55,11 @@ public:
     }
     void update(BrGenFormatSave* save) override {
         ++updates;
+        // The generic bookkeeping, with the play time the puzzle hands the board.
+        BrGenModelBoard::update(save);
         save->setSerial(String::create("SN-2001"));
         save->setFamilyRef(String::create("linkolo"));
         save->setSolved(solved);
-        // Narrowed as a plain int: the puzzle object must not write a wrapped value.
-        save->setTotal(static_cast<int>(BrGenPuzzle::mainPuzzle()->getPlayTime()));
     }
     bool getIsSolved() const override { return solved; }
     bool getIsCleared() const override { return cleared; }
@@ -111,11 +112,7 @@ protected:
         dir_ = temp_.path() + "puzzles/ab/abc1/";
         testing_support::makeDirs(dir_);
     }
-    void TearDown() override {
-        BrGenPuzzle::releaseMainPuzzle();
-        BrGenPuzzleFactory::setSharedFactory(nullptr);
-        engine::AutoreleasePool::getInstance().drain();
-    }
+    void TearDown() override { support::tearDown(); }
 
     void writePuzzle(const std::string& caf, const std::string& save) {
         if (!caf.empty()) writeFile(dir_ + "caf.xml", caf);
