@@ -143,6 +143,11 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
         return false;
     }
     TextureReloadRegistry& registry = TextureReloadRegistry::getInstance();
+    // A framebuffer draws into its own GL texture.
+    if (registry.isRenderTargetTexture(texture)) {
+        logPrint(kLogWarn, kTag, "texture of a live render target stays standalone");
+        return false;
+    }
     const Image* image = nullptr;
     if (!rgba) {
         image = registry.getImage(texture);

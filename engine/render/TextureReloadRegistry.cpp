@@ -103,6 +103,14 @@ bool TextureReloadRegistry::hasSource(const Texture2D* texture) const {
     return it != textures_.end() && it->second != nullptr;
 }
 
+bool TextureReloadRegistry::isRenderTargetTexture(const Texture2D* texture) const {
+    if (!texture) return false;
+    for (const auto& entry : renderTargets_) {
+        if (entry.first->getTexture() == texture) return true;
+    }
+    return false;
+}
+
 std::size_t TextureReloadRegistry::reloadAllTextures() {
     std::size_t refilled = 0;
     for (auto& entry : textures_) {

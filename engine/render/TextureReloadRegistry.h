@@ -34,6 +34,8 @@ public:
     // The registered image, or null.
     Image* getImage(const Texture2D* texture) const;
     bool hasSource(const Texture2D* texture) const;
+    // True when a live render target draws into the texture.
+    bool isRenderTargetTexture(const Texture2D* texture) const;
     std::size_t getLiveTextureCount() const { return textures_.size(); }
 
     // Call with the new context current, after Renderer has bumped the context
