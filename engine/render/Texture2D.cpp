@@ -41,6 +41,10 @@ Texture2D* Texture2D::createWithData(const void* rgba, int pixelsWide, int pixel
 
 Texture2D* Texture2D::createWithImage(const Image* image) {
     Texture2D* texture = new Texture2D();
+    if (image && !image->isEmpty() && TextureAtlas::getInstance().isPlacingNewImages() &&
+        texture->initInAtlas(image->getData(), image->getWidth(), image->getHeight(), image->isPremultipliedAlpha())) {
+        return autoreleased(texture);
+    }
     if (!texture->initWithImage(image)) {
         texture->release();
         return nullptr;
@@ -148,11 +152,13 @@ bool Texture2D::upload(const void* rgba, int pixelsWide, int pixelsHigh) {
     }
     GLStateCache::bindTexture2D(name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter_);
+    const bool mipmaps = mipmapped_ && Renderer::getInstance().canMipmap(pixelsWide, pixelsHigh);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : filter_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide, pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         logPrint(kLogError, kTag, "texture of %d x %d not created (GL error 0x%04x)", pixelsWide, pixelsHigh,
@@ -202,18 +208,38 @@ bool Texture2D::initWithString(const std::string& text, const FontDefinition& de
 void Texture2D::applyFilter() {
     if (name_ == 0 || atlasPage_) return;
     GLStateCache::bindTexture2D(name_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped_ ? GL_LINEAR_MIPMAP_LINEAR : filter_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter_);
 }
 
 void Texture2D::setAntiAliasTexParameters() {
     filter_ = GL_LINEAR;
+    mipmapped_ = false;
     applyFilter();
 }
 
 void Texture2D::setAliasTexParameters() {
     filter_ = GL_NEAREST;
+    mipmapped_ = false;
     applyFilter();
+}
+
+bool Texture2D::setMipmapTexParameters() {
+    if (atlasPage_) return true;
+    if (name_ == 0 || contextGeneration_ != Renderer::getInstance().getContextGeneration()) {
+        logPrint(kLogWarn, kTag, "mip levels asked for a texture without texels");
+        return false;
+    }
+    if (!Renderer::getInstance().canMipmap(pixelsWide_, pixelsHigh_)) {
+        logPrint(kLogWarn, kTag, "texture of %d x %d cannot have mip levels here: linear filtering kept", pixelsWide_,
+                 pixelsHigh_);
+        return false;
+    }
+    filter_ = GL_LINEAR;
+    mipmapped_ = true;
+    applyFilter();
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return true;
 }
 
 bool Texture2D::reloadWithData(const void* rgba) {

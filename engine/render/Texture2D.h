@@ -39,6 +39,8 @@ public:
 
     // Scheduled for deferred release; null when the init fails.
     static Texture2D* createWithData(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied = true);
+    // In an atlas page instead while a TextureAtlas::ScopedPlacement is alive
+    // and the image fits one.
     static Texture2D* createWithImage(const Image* image);
     static Texture2D* createWithString(const std::string& text, const FontDefinition& definition);
     // In a shared, mipmapped atlas page when it fits one, else standalone as
@@ -78,11 +80,19 @@ public:
     bool hasPremultipliedAlpha() const { return premultiplied_; }
     void setPremultipliedAlpha(bool premultiplied) { premultiplied_ = premultiplied; }
 
-    // Linear (anti-aliased) filtering, the default. Neither setter changes an
-    // atlas texture: its page is always sampled trilinearly.
+    // Linear (anti-aliased) filtering, the default. None of the three setters
+    // changes an atlas texture: its page is always sampled trilinearly.
     void setAntiAliasTexParameters();
     // Nearest-texel filtering.
     void setAliasTexParameters();
+    // Mip levels and trilinear filtering, for a texture shown well below its
+    // size (a picture drawn at 8x and shown at 1/8 would otherwise shimmer
+    // and alias). The levels are made again whenever the texels are (a
+    // reload after a context loss included). False, with linear filtering
+    // kept and a log line, when the driver cannot mipmap its size (sides not
+    // powers of two without GL_OES_texture_npot) or there is no texture.
+    bool setMipmapTexParameters();
+    bool isMipmapped() const { return mipmapped_ || atlasPage_ != nullptr; }
     bool isAntiAliased() const { return filter_ == GL_LINEAR; }
 
     // Used by the reload machinery: a new GL name filled from `rgba` (null:
@@ -104,6 +114,7 @@ private:
     Size contentSize_;
     bool premultiplied_ = true;
     GLint filter_ = GL_LINEAR;
+    bool mipmapped_ = false;
     TextureAtlasPage* atlasPage_ = nullptr;
     int atlasX_ = 0;
     int atlasY_ = 0;

@@ -57,6 +57,20 @@ public:
     // graphics context.
     bool addTexture(Texture2D* texture, const void* rgba = nullptr);
 
+    // While one is alive, Texture2D::createWithImage puts what fits into a
+    // page. Code that gets its textures from helpers it does not own (the
+    // host-rendered images of a board, say) opts in around those calls:
+    //     { TextureAtlas::ScopedPlacement inAtlas; disc = textureCircleInRect(...); }
+    // Scopes nest.
+    class ScopedPlacement {
+    public:
+        ScopedPlacement() { ++getInstance().placementScopes_; }
+        ~ScopedPlacement() { --getInstance().placementScopes_; }
+        ScopedPlacement(const ScopedPlacement&) = delete;
+        ScopedPlacement& operator=(const ScopedPlacement&) = delete;
+    };
+    bool isPlacingNewImages() const { return placementScopes_ > 0; }
+
     // Brings every page's GL texture up to date; the director calls it before
     // drawing a frame. Needs the context current.
     void uploadPendingPages();
@@ -97,6 +111,7 @@ private:
     std::vector<TextureAtlasPage*> pages_;
     int pageSize_ = kDefaultPageSize;
     std::size_t compactions_ = 0;
+    int placementScopes_ = 0;
 };
 
 }  // namespace engine

@@ -62,6 +62,8 @@ TextureReloadRegistry::Source* replaceSource(std::map<Texture2D*, TextureReloadR
 
 void TextureReloadRegistry::registerImage(Texture2D* texture, Image* image) {
     if (!texture || !image) return;
+    // Its page keeps its pixels.
+    if (texture->isInAtlas()) return;
     // Retained before the old source goes, in case it held the same image.
     image->retain();
     Source* source = replaceSource(textures_, texture);

@@ -25,6 +25,7 @@ public:
     static TextureReloadRegistry& getInstance();
 
     // Retains `image`; replaces an earlier registration of the texture.
+    // Ignored for a texture in an atlas page, which keeps its own pixels.
     void registerImage(Texture2D* texture, Image* image);
     void registerFile(Texture2D* texture, const std::string& path);
     void registerText(Texture2D* texture, const std::string& text, const FontDefinition& definition);

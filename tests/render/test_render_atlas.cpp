@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/Image.h"
 #include "engine/render/QuadRenderQueue.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
@@ -283,4 +284,79 @@ TEST_F(AtlasRenderTest, WhatCannotShareAPageStaysStandaloneAndFreedSpaceIsReused
     Texture2D* second = inAtlas(small, 20, 20);
     EXPECT_EQ(second->getTexelOrigin().x, place.x);
     EXPECT_EQ(second->getTexelOrigin().y, place.y);
+}
+
+TEST_F(AtlasRenderTest, StandaloneTexturesGetMipLevelsThatSurviveAContextLoss) {
+    const int side = 64;
+    std::vector<Color4B> stripes;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) stripes.push_back(x % 2 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 255));
+    Texture2D* t = standalone(stripes, side, side);
+    engine::TextureReloadRegistry::getInstance().registerImage(t, [&] {
+        auto* image = new engine::Image();
+        image->initWithRawData(reinterpret_cast<const std::uint8_t*>(stripes.data()), side, side, true);
+        image->autorelease();
+        return image;
+    }());
+    ASSERT_TRUE(t->setMipmapTexParameters());
+    EXPECT_TRUE(t->isMipmapped());
+    Sprite* s = Sprite::create(t);
+    s->setScale(0.125f);
+    s->setPosition(Point(32.3f, 32.3f));
+    scene_->addChild(s);
+    for (int round = 0; round < 2; ++round) {
+        frame();
+        for (int x = 30; x <= 34; ++x) EXPECT_NEAR(pixel(x, 32).r, 128, 12) << "round " << round << ", x " << x;
+        if (round == 0) {
+            ASSERT_TRUE(surface_->recreateContext());
+            ASSERT_TRUE(engine::Renderer::getInstance().reloadAfterContextLoss());
+        }
+    }
+    // A side that is not a power of two gets mip levels only where the driver can.
+    const auto odd = pattern(24, 10, 0);
+    Texture2D* npot = standalone(odd, 24, 10);
+    EXPECT_EQ(npot->setMipmapTexParameters(), engine::Renderer::getInstance().hasExtension("GL_OES_texture_npot"));
+    t->setAntiAliasTexParameters();
+    EXPECT_FALSE(t->isMipmapped());
+}
+
+TEST_F(AtlasRenderTest, AScopedPlacementPutsNewImagesIntoPages) {
+    const auto texels = pattern(10, 10, 1);
+    auto* image = new engine::Image();
+    ASSERT_TRUE(image->initWithRawData(reinterpret_cast<const std::uint8_t*>(texels.data()), 10, 10, true));
+    engine::TextureReloadRegistry& registry = engine::TextureReloadRegistry::getInstance();
+    Texture2D* placed = nullptr;
+    {
+        TextureAtlas::ScopedPlacement inAtlas;
+        {
+            TextureAtlas::ScopedPlacement nested;
+        }
+        EXPECT_TRUE(TextureAtlas::getInstance().isPlacingNewImages()) << "scopes nest";
+        placed = keep(Texture2D::createWithImage(image));
+        registry.registerImage(placed, image);
+    }
+    EXPECT_FALSE(TextureAtlas::getInstance().isPlacingNewImages());
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->isInAtlas());
+    EXPECT_EQ(registry.getImage(placed), nullptr) << "the page keeps the pixels, not the registry";
+    EXPECT_EQ(placed->getContentSize().width, 10.0f);
+
+    Texture2D* own = keep(Texture2D::createWithImage(image));
+    EXPECT_FALSE(own->isInAtlas()) << "outside a scope";
+    // Moved in afterwards, from its registered image.
+    registry.registerImage(own, image);
+    image->release();
+    EXPECT_TRUE(TextureAtlas::getInstance().addTexture(own));
+    EXPECT_EQ(registry.getImage(own), nullptr);
+    EXPECT_EQ(own->getName(), placed->getName());
+
+    Sprite* a = Sprite::create(placed);
+    Sprite* b = Sprite::create(own);
+    a->setPosition(Point(10, 10));
+    b->setPosition(Point(30, 10));
+    scene_->addChild(a);
+    scene_->addChild(b);
+    frame();
+    EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u);
+    EXPECT_TRUE(render_test::colorNear(pixel(25, 14), texels[0])) << "its top left texel";
 }
