@@ -69,6 +69,21 @@ int Renderer::getMaxTextureSize() {
     return maxTextureSize_;
 }
 
+bool Renderer::hasExtension(const char* extension) const {
+    if (!extension || !*extension || !hasCurrentContext()) return false;
+    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!list) return false;
+    // Whole names only: one extension's name may begin another's.
+    const std::string names = std::string(" ") + list + " ";
+    return names.find(std::string(" ") + extension + " ") != std::string::npos;
+}
+
+bool Renderer::canMipmap(int pixelsWide, int pixelsHigh) const {
+    if (pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    auto powerOfTwo = [](int v) { return (v & (v - 1)) == 0; };
+    return (powerOfTwo(pixelsWide) && powerOfTwo(pixelsHigh)) || hasExtension("GL_OES_texture_npot");
+}
+
 void Renderer::setContentScaleFactor(float factor) {
     if (factor > 0.0f) contentScaleFactor_ = factor;
 }
