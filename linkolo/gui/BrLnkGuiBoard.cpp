@@ -18,6 +18,7 @@
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
@@ -259,7 +260,6 @@ bool BrLnkGuiBoard::init() {
     errorsShown_ = false;
     hintsScale_ = 0.0f;
 
-    isTablet_ = BrAppUtils::isDeviceTablet();
     zoomFactor_ = BrGenGuiUtils::getZoomFactor();
     if (!(zoomFactor_ > 0.0f)) zoomFactor_ = 1.0f;
     // The margin first: the fitting zoom the tuning starts from depends on it.
@@ -325,6 +325,8 @@ void BrLnkGuiBoard::makePaletteTextures() {
         }
     }
     const Color4F clear(0.0f, 0.0f, 0.0f, 0.0f);
+    // Small pictures shared by thousands of sprites: into the atlas pages.
+    engine::TextureAtlas::ScopedPlacement inAtlas;
     const int d = discTexels(dotUnit_, textureScale_);
     const int e = endTexels(endDotUnit_, textureScale_);
     for (const Color3B& c : pathColors_) {
@@ -675,8 +677,11 @@ void BrLnkGuiBoard::addLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b
         renderScale, engine::Renderer::getInstance().getContentScaleFactor(), zoomFactor_, halve, maxTextureSize_);
     const BrLnkFormatDot* lower = a->getDotId() < b->getDotId() ? a : b;
     const Color4F color(pathColorOf(lower->getColorId()), 1.0f);
-    engine::Texture2D* texture =
-        BrGenGuiUtils::textureLineInRect(bitmap.size, bitmap.start, bitmap.end, bitmap.stroke, color);
+    engine::Texture2D* texture = nullptr;
+    {
+        engine::TextureAtlas::ScopedPlacement inAtlas;
+        texture = BrGenGuiUtils::textureLineInRect(bitmap.size, bitmap.start, bitmap.end, bitmap.stroke, color);
+    }
     if (!texture) return;
     engine::Sprite* sprite = engine::Sprite::create(texture);
     if (!sprite) return;

@@ -248,6 +248,5 @@ private:
     bool errorsShown_ = false;
     float hintsScale_ = 0.0f;
     engine::Texture2D* digitStrip_ = nullptr;  // retained
-    bool isTablet_ = false;
     float zoomFactor_ = 1.0f;
 };

@@ -102,6 +102,7 @@ public:
         engine::Director::getInstance()->mainLoop();
         return board_;
     }
+    engine::Scene* scene() const { return scene_; }
     BrLnkModelBoard* model() const { return model_; }
     BrLnkGuiBoard* board() const { return board_; }
     const testing_support::TempDir& dir() const { return dir_; }

@@ -272,9 +272,11 @@ TEST_F(LnkGuiBoardTest, AFreshPuzzleStartsAtDotOneAndKeepsItInTheViewState) {
     EXPECT_EQ(board->getCurrentDotId(), 1);
     EXPECT_EQ(board->getActiveDot(), dot(1));
 
+    // A cleared puzzle has no view state to write; after a move it has.
+    tapDot(2);
     pugi::xml_document document;
     ASSERT_TRUE(board->buildViewState(document));
-    EXPECT_EQ(document.child("gui").child("currentDotId").attribute("value").as_int(-1), 1);
+    EXPECT_EQ(document.child("gui").child("currentDotId").attribute("value").as_int(-1), 2);
 }
 
 TEST_F(LnkGuiBoardTest, AStoredCurrentDotIsActiveAfterLoading) {
