@@ -228,3 +228,103 @@ TEST_F(LnkGuiBoardRenderTest, DarkModeLaysTheOverlayOverTheBoard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LnkGuiBoardRenderTest, NumberLabelsPlaceTheirDigitsAdvanceApart) {
+    BrLnkGuiBoard* board = open();
+    ASSERT_NE(board, nullptr);
+    ASSERT_FLOAT_EQ(board->getTextureScale(), 8.0f);
+    struct Case {
+        int number;
+        std::vector<float> xs;  // digit centres, most significant first
+    };
+    const Case cases[] = {
+        {7, {9.5f}},
+        {123, {9.5f, 28.5f, 47.5f}},
+        {12345, {9.5f, 28.5f, 47.5f, 66.5f, 85.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        engine::Node* label = board->hintNodeWithColor(c.number, engine::Color3B(10, 20, 30));
+        ASSERT_NE(label, nullptr);
+        EXPECT_FLOAT_EQ(label->getContentSize().width, 19.0f * static_cast<float>(c.xs.size()));
+        EXPECT_FLOAT_EQ(label->getContentSize().height, 0.7f * 56.0f);
+        ASSERT_EQ(label->getChildrenCount(), c.xs.size());
+        // Least significant first, rightmost.
+        std::vector<float> xs;
+        for (engine::Node* digit : label->getChildren()) xs.insert(xs.begin(), digit->getPositionX());
+        for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_FLOAT_EQ(xs[i], c.xs[i]);
+        auto* last = static_cast<engine::Sprite*>(label->getChildren().front());
+        EXPECT_FLOAT_EQ(last->getPositionY(), 0.65f * 0.7f * 56.0f);
+        EXPECT_FLOAT_EQ(last->getTextureRect().size.width, 56.0f);
+        EXPECT_FLOAT_EQ(last->getTextureRect().origin.x, 56.0f * static_cast<float>(c.number % 10));
+        EXPECT_EQ(last->getColor().g, 20);
+    }
+    // The labels of the board sit in the batch, at 1 / textureScale.
+    engine::Node* two = board->getHintNode(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->getParent(), board->getChildByTag(103));
+    EXPECT_FLOAT_EQ(two->getScale(), 1.0f / 8.0f);
+    // Angle 0, radius 4: pushed right by half the dot and half the label.
+    const float hx = 2.2f / 2.0f + (19.0f / 8.0f) / 2.0f - 0.5f;
+    EXPECT_NEAR(two->getPositionX(), 30.0f + 4.0f + hx, 1e-4);
+    EXPECT_NEAR(two->getPositionY(), 80.0f - 10.0f, 1e-4);
+}
+
+TEST_F(LnkGuiBoardRenderTest, LineSpritesAndDotScalesAtEveryZoom) {
+    scene_ = std::make_unique<DotBoardScene>(
+        definition(300, 400, {kRed}, {{{1, 0, 10, 10}, {2, 0, 30, 20}, {3, 0, 290, 390}}}));
+    BrLnkGuiBoard* board = scene_->open();
+    ASSERT_NE(board, nullptr);
+    tapDot(2);
+    engine::Node* lines = board->getChildByTag(100);
+    ASSERT_EQ(lines->getChildrenCount(), 1u);
+    auto* line = static_cast<engine::Sprite*>(lines->getChildren().front());
+    EXPECT_EQ(line->getTag(), 1);
+    EXPECT_FLOAT_EQ(line->getScale(), 0.25f);
+    EXPECT_FLOAT_EQ(line->getPositionX(), 20.0f);
+    EXPECT_FLOAT_EQ(line->getPositionY(), 400.0f - 15.0f);
+    const float stroke = 2.2f * 0.44f * 4.0f;
+    EXPECT_EQ(line->getTexture()->getPixelsWide(), static_cast<int>(80.0f + 2.0f * stroke));
+    EXPECT_EQ(line->getTexture()->getPixelsHigh(), static_cast<int>(40.0f + 2.0f * stroke));
+
+    // Dots: 3 points wide while the zoom would show them smaller.
+    const float fit = board->getScale();
+    EXPECT_FLOAT_EQ(board->getDotSprite(2)->getScale(), board->dotScaleForScale(fit, false));
+    board->zoom(2.0f, Point(0, 0));
+    EXPECT_FLOAT_EQ(board->getDotSprite(2)->getScale(), 1.0f / 8.0f);
+    EXPECT_FLOAT_EQ(board->getDotSprite(3)->getScale(), 1.0f / 8.0f);
+    // Back out: the fitting zoom is the least while played.
+    EXPECT_FLOAT_EQ(board->zoom(1.0f, Point(0, 0)), fit);
+    EXPECT_FLOAT_EQ(board->getDotSprite(2)->getScale(), (1.0f / 8.0f) * (3.0f / (2.2f * fit)));
+    // Path scale 1 draws every line twice as wide.
+    board->buildLinesWithPathScale(1.0f, false);
+    line = static_cast<engine::Sprite*>(lines->getChildren().front());
+    EXPECT_EQ(line->getTexture()->getPixelsHigh(), static_cast<int>(40.0f + 4.0f * stroke));
+    board->buildLinesWithPathScale(1.0f, false);
+    EXPECT_EQ(lines->getChildren().front(), line);
+    board->buildLinesWithPathScale(1.0f, true);
+    EXPECT_NE(lines->getChildren().front(), line);
+}
+
+TEST_F(LnkGuiBoardRenderTest, TheDragBandFollowsTheFingerFromTheActiveDot) {
+    BrLnkGuiBoard* board = open();
+    ASSERT_NE(board, nullptr);
+    const Point one = scene_->pointOf(1);
+    scene_->touchBegin(one);
+    frame(0.4);
+    // Straight down from dot 1, 20 units: the band covers the way there.
+    scene_->touchMove(one + Point(0, -20));
+    frame(0.0);
+    ASSERT_EQ(board->getDragSourceDot(), scene_->model()->getSourceDot(1));
+    writeRender("lnk_board_drag_band");
+    EXPECT_TRUE(near(at(one + Point(0, -10)), Color4B(127, 127, 127, 255), 8));
+    EXPECT_TRUE(near(at(one + Point(3, -10)), kWhite));
+    scene_->touchEnd(one + Point(0, -20));
+    frame(0.0);
+    EXPECT_TRUE(near(at(one + Point(0, -10)), kWhite));
+    EXPECT_EQ(scene_->model()->getLines()->count(), 0u);
+}
+
+}  // namespace

@@ -675,6 +675,51 @@ TEST_F(LnkGuiBoardTest, NotificationsOfAnotherModelAreIgnored) {
     EXPECT_EQ(board->getActiveDot(), dot(1));
 }
 
+TEST_F(LnkGuiBoardTest, ATinyPuzzleOnALargeWindowKeepsItsTexturesWithinTheDriversLimit) {
+    // 4 x 4 units on 320 x 480: the fitting zoom is 77.5.
+    BrLnkGuiBoard* board = open(definition(4, 4, {0x112233}, {{{1, 0, 1, 1}, {2, 0, 3, 3}}}));
+    ASSERT_NE(board, nullptr);
+    EXPECT_FLOAT_EQ(board->getMinZoom(), 77.5f);
+    EXPECT_FLOAT_EQ(board->getTextureScale(), 58.0f);
+    EXPECT_LE(70.0f * board->getTextureScale(), board->getMaxTextureSize());
+    // The zoom limits stay usable: the maximum is the uncapped value.
+    EXPECT_FLOAT_EQ(board->getMaxZoom(), 77.5f);
+    EXPECT_FLOAT_EQ(board->getScale(), 77.5f);
+}
+
+TEST_F(LnkGuiBoardTest, OneFingerPansOnlyAfterTheFirstGestureHasEnded) {
+    BrLnkGuiBoard* board = openNine();
+    ASSERT_NE(board, nullptr);
+    board->zoom(4.0f, Point(150, 200));
+    const Point start = board->getPosition();
+    // Far from the active dot: refused, and the board does not pan yet.
+    const Point from(150, 300);
+    scene_->touchBegin(from);
+    frame(0.1);
+    const Point v = scene_->viewOf(from);
+    engine::GLView::getInstance()->handleTouchMove(0, v.x + 60, v.y);
+    frame(0.1);
+    engine::GLView::getInstance()->handleTouchMove(0, v.x + 120, v.y);
+    frame(0.0);
+    EXPECT_FLOAT_EQ(board->getPositionX(), start.x);
+    engine::GLView::getInstance()->handleTouchEnd(0, v.x + 120, v.y);
+    frame(0.0);
+    EXPECT_TRUE(board->getIsPanOnly());
+    EXPECT_EQ(lines(), 0u);
+    // Now the same movement pans.
+    const Point w = scene_->viewOf(from);
+    engine::GLView::getInstance()->handleTouchBegin(0, w.x, w.y);
+    frame(0.1);
+    engine::GLView::getInstance()->handleTouchMove(0, w.x + 60, w.y);
+    frame(0.1);
+    engine::GLView::getInstance()->handleTouchMove(0, w.x + 120, w.y);
+    frame(0.0);
+    engine::GLView::getInstance()->handleTouchEnd(0, w.x + 120, w.y);
+    frame(0.0);
+    EXPECT_GT(board->getPositionX(), start.x);
+    EXPECT_EQ(lines(), 0u);
+}
+
 TEST(LnkPuzzleFactory, MakesTheDotBoardView) {
     BrLnkPuzzleFactory::initSharedFactory();
     auto* factory = dynamic_cast<BrLnkPuzzleFactory*>(BrGenPuzzleFactory::getSharedFactory());
