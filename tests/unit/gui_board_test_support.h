@@ -113,7 +113,8 @@ public:
 
     static std::string at(const engine::Point& p) {
         char text[64];
-        std::snprintf(text, sizeof text, "%g,%g", static_cast<double>(p.x), static_cast<double>(p.y));
+        // + 0 turns a negative zero into 0.
+        std::snprintf(text, sizeof text, "%g,%g", static_cast<double>(p.x + 0.0f), static_cast<double>(p.y + 0.0f));
         return text;
     }
     void log(const char* what, const engine::Point& p) { calls.push_back(std::string(what) + " " + at(p)); }
