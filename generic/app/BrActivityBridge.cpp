@@ -9,9 +9,9 @@
 #include "engine/scene/Scene.h"
 #include "generic/app/BrAppUtils.h"
 #include "generic/app/BrChangeNotifier.h"
-#include "generic/app/BrGenAppBoardView.h"
 #include "generic/app/BrGenPuzzle.h"
 #include "generic/app/GenericAppController.h"
+#include "generic/gui/BrGenGuiBoard.h"
 
 using engine::JniHelper;
 using engine::JniLocalRef;
@@ -189,7 +189,7 @@ void setHostBottomInset(int inset) {
     }
     if (inset > state.maxBottomInset) state.maxBottomInset = inset;
     GenericAppController* app = GenericAppController::getInstance();
-    BrGenAppBoardView* view = app ? GenericAppController::findBoardView(app->getGuiBoardScene()) : nullptr;
+    BrGenGuiBoard* view = app ? GenericAppController::findBoardView(app->getGuiBoardScene()) : nullptr;
     if (view) view->setBottomInset(inset);
 }
 

@@ -13,11 +13,11 @@
 #include "engine/scene/Scene.h"
 #include "generic/app/BrActivityBridge.h"
 #include "generic/app/BrChangeNotifier.h"
-#include "generic/app/BrGenAppBoardView.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzle.h"
 #include "generic/app/BrRendererEntries.h"
 #include "generic/app/GenericAppController.h"
+#include "generic/gui/BrGenGuiBoard.h"
 #include "generic/model/BrGenModelBoard.h"
 
 namespace {
@@ -31,7 +31,7 @@ void post(const char* name) {
     engine::NotificationCenter::getInstance().postNotification(name);
 }
 
-BrGenAppBoardView* runningBoardView() {
+BrGenGuiBoard* runningBoardView() {
     return GenericAppController::findBoardView(engine::Director::getInstance()->getRunningScene());
 }
 
@@ -133,16 +133,16 @@ ACTIVITY_NATIVE(void, nativeSetBottomInset)(JNIEnv*, jclass, jint inset) {
 ACTIVITY_NATIVE(jint, nativeGetBottomInset)(JNIEnv*, jclass) {
     if (!isHostPuzzleCurrent()) return 0;
     GenericAppController* app = GenericAppController::getInstance();
-    BrGenAppBoardView* view = app ? GenericAppController::findBoardView(app->getGuiBoardScene()) : nullptr;
+    BrGenGuiBoard* view = app ? GenericAppController::findBoardView(app->getGuiBoardScene()) : nullptr;
     return view ? view->getBottomInset() : 0;
 }
 
 ACTIVITY_NATIVE(jboolean, nativeGetIsAutoFillOn)(JNIEnv*, jclass) {
-    BrGenAppBoardView* view = isHostPuzzleCurrent() ? runningBoardView() : nullptr;
+    BrGenGuiBoard* view = isHostPuzzleCurrent() ? runningBoardView() : nullptr;
     return toJava(view && view->getIsAutoPencilmarksModeOn());
 }
 
 ACTIVITY_NATIVE(jboolean, nativeGetIsAssistantHintDisplayed)(JNIEnv*, jclass) {
-    BrGenAppBoardView* view = isHostPuzzleCurrent() ? runningBoardView() : nullptr;
+    BrGenGuiBoard* view = isHostPuzzleCurrent() ? runningBoardView() : nullptr;
     return toJava(view && view->getIsAssistantHintDisplayed());
 }

@@ -5,9 +5,9 @@
 #include "engine/platform/Log.h"
 #include "generic/app/BrActivityBridge.h"
 #include "generic/app/BrAppUtils.h"
-#include "generic/app/BrGenAppBoardView.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzle.h"
+#include "generic/gui/BrGenGuiBoard.h"
 #include "generic/model/BrGenModelBoard.h"
 
 namespace {
@@ -41,7 +41,7 @@ void BrChangeNotifier::onPuzzleChanged(engine::Ref* object) {
     const bool hasRedo = board->hasRedo();
     if (!object) {
         onPuzzleChangedJNI(kOpened);
-    } else if (dynamic_cast<BrGenAppBoardView*>(object)) {
+    } else if (dynamic_cast<BrGenGuiBoard*>(object)) {
         onPuzzleChangedJNI(kViewLoaded);
     } else if (hasUndo != hadUndo_ || hasRedo != hadRedo_) {
         onPuzzleChangedJNI(kUndoRedo);

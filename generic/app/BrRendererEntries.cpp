@@ -10,10 +10,10 @@
 #include "generic/app/BrActivityBridge.h"
 #include "generic/app/BrAppUtils.h"
 #include "generic/app/BrChangeNotifier.h"
-#include "generic/app/BrGenAppBoardView.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzle.h"
 #include "generic/app/GenericAppController.h"
+#include "generic/gui/BrGenGuiBoard.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void rendererNativeRotate(int width, int height) {
     for (engine::Node* child : children) {
         if (auto* layer = dynamic_cast<engine::LayerColor*>(child)) {
             layer->changeWidthAndHeight(size.width, size.height);
-        } else if (auto* board = dynamic_cast<BrGenAppBoardView*>(child)) {
+        } else if (auto* board = dynamic_cast<BrGenGuiBoard*>(child)) {
             board->rotateBoardToOrientation();
         }
     }

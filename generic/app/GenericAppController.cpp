@@ -11,11 +11,11 @@
 #include "generic/app/BrActivityBridge.h"
 #include "generic/app/BrAppUtils.h"
 #include "generic/app/BrDirector.h"
-#include "generic/app/BrGenAppBoardView.h"
 #include "generic/app/BrGenModelUpdateNotification.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzle.h"
 #include "generic/app/BrGenPuzzleParams.h"
+#include "generic/gui/BrGenGuiBoard.h"
 #include "generic/model/BrGenModelBoard.h"
 
 namespace {
@@ -38,10 +38,10 @@ GenericAppController* GenericAppController::getInstance() {
     return dynamic_cast<GenericAppController*>(engine::Application::getInstance());
 }
 
-BrGenAppBoardView* GenericAppController::findBoardView(engine::Node* parent) {
+BrGenGuiBoard* GenericAppController::findBoardView(engine::Node* parent) {
     if (!parent) return nullptr;
     for (engine::Node* child : parent->getChildren()) {
-        if (auto* view = dynamic_cast<BrGenAppBoardView*>(child)) return view;
+        if (auto* view = dynamic_cast<BrGenGuiBoard*>(child)) return view;
     }
     return nullptr;
 }
@@ -96,7 +96,7 @@ void GenericAppController::onEnterForeground() {
 void GenericAppController::loadPuzzle(const char* puzzleId, const char* volumeId, int puzzleIndex, int volumeSize) {
     engine::Director* director = engine::Director::getInstance();
     // The old view must not react to the new puzzle.
-    if (BrGenAppBoardView* old = findBoardView(director->getRunningScene())) old->removeAllObservers();
+    if (BrGenGuiBoard* old = findBoardView(director->getRunningScene())) old->removeAllObservers();
 
     const char* id = puzzleId ? puzzleId : "";
     engine::String* dir = BrAppUtils::getDataDir(id);

@@ -9,7 +9,7 @@ class Node;
 class Scene;
 }  // namespace engine
 
-class BrGenAppBoardView;
+class BrGenGuiBoard;
 
 // The framework's application object: launched by the engine when the first
 // drawing surface exists, it opens puzzles into a board scene (background,
@@ -43,7 +43,7 @@ public:
     void setDarkOverlayOpacity(int opacity) { darkOverlayOpacity_ = opacity; }
 
     // The first child of `parent` that is a board view; null for none.
-    static BrGenAppBoardView* findBoardView(engine::Node* parent);
+    static BrGenGuiBoard* findBoardView(engine::Node* parent);
     // A coloured layer of the colour resource "mode_family_mid_black_color"
     // (alpha 255) that shows its colour whatever lies below it.
     static engine::LayerColor* createBackgroundLayer();

@@ -1,11 +1,10 @@
 #include "linkolo/app/LinkoloAppController.h"
 
 #include "linkolo/app/BrLnkPuzzleFactory.h"
+#include "linkolo/gui/BrLnkGuiBoard.h"
 
 engine::Node* LinkoloAppController::createGuiBoard() {
-    // Becomes BrLnkGuiBoard::create() when the dot board view exists; until
-    // then the board scene has no board view (loadPuzzle logs it).
-    return nullptr;
+    return BrLnkGuiBoard::create();
 }
 
 bool LinkoloAppController::onLaunch() {

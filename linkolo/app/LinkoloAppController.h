@@ -8,9 +8,8 @@ class LinkoloAppController : public GenericAppController {
 public:
     LinkoloAppController() = default;
 
-    // The dot board view. The dot board (BrLnkGuiBoard) is not built yet, so
-    // this answers none for now: the board scene then shows its background
-    // and overlay only.
+    // A new dot board view (BrLnkGuiBoard::create()) for the main puzzle;
+    // null when it cannot be made (loadPuzzle logs it).
     engine::Node* createGuiBoard() override;
 
 protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 namespace e2e {
@@ -37,6 +38,18 @@ size_t Frame::countNear(std::uint32_t rgb, int tolerance) const {
 
 double Frame::shareNear(std::uint32_t rgb, int tolerance) const {
     return pixels.empty() ? 0.0 : static_cast<double>(countNear(rgb, tolerance)) / pixels.size();
+}
+
+bool Frame::writePpm(const std::string& path) const {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    std::fprintf(out, "P6\n%d %d\n255\n", width, height);
+    for (std::uint32_t pixel : pixels) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                      static_cast<unsigned char>(pixel)};
+        std::fwrite(rgb, 1, 3, out);
+    }
+    return std::fclose(out) == 0;
 }
 
 HostSession::HostSession(JNIEnv* env) : env_(env) {

@@ -24,6 +24,8 @@ struct Frame {
     size_t countNear(std::uint32_t rgb, int tolerance = 3) const;
     // The share (0 to 1) of such pixels.
     double shareNear(std::uint32_t rgb, int tolerance = 3) const;
+    // Writes the frame as a binary PPM (to look at a failure); false when it cannot.
+    bool writePpm(const std::string& path) const;
 };
 
 // True when each channel of a pixel is within `tolerance` of rgb.

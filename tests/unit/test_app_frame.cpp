@@ -18,14 +18,15 @@
 #include "generic/app/BrActivityBridge.h"
 #include "generic/app/BrChangeNotifier.h"
 #include "generic/app/BrDirector.h"
-#include "generic/app/BrGenAppBoardView.h"
 #include "generic/app/BrGenModelUpdateNotification.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzle.h"
 #include "generic/app/BrRendererEntries.h"
 #include "generic/app/GenericAppController.h"
+#include "generic/gui/BrGenGuiBoard.h"
 #include "generic/model/BrGenModelBoard.h"
 #include "linkolo/app/LinkoloAppController.h"
+#include "linkolo/gui/BrLnkGuiBoard.h"
 #include "linkolo/model/BrLnkModelBoard.h"
 #include "tests/support/TestSupport.h"
 
@@ -113,7 +114,7 @@ private:
 };
 
 // A board view stand-in: what the frame and the bridge ask of the real one.
-class FakeBoardView : public engine::Layer, public BrGenAppBoardView {
+class FakeBoardView : public BrGenGuiBoard {
 public:
     int getBottomInset() const override { return inset; }
     void setBottomInset(int value) override { inset = value; }
@@ -121,6 +122,13 @@ public:
     void removeAllObservers() override { ++detached; }
     bool getIsAutoPencilmarksModeOn() override { return true; }
     bool getIsAssistantHintDisplayed() override { return true; }
+    // Never built or touched here.
+    int getCellSize() override { return 1; }
+    bool handleBeginGesture(const engine::Point&) override { return false; }
+    bool handleDragGesture(const engine::Point&) override { return false; }
+    bool handlePressGesture(const engine::Point&) override { return false; }
+    bool handleTapGesture(const engine::Point&) override { return false; }
+    bool handleEndGesture(const engine::Point&) override { return false; }
     int inset = 0;
     int rotations = 0;
     int detached = 0;
@@ -206,8 +214,10 @@ TEST_F(AppFrameTest, ParametersBeforeTheRendererAreKeptAndTheFirstSurfaceOpensTh
     EXPECT_EQ(director->getSceneCount(), 2u);
     engine::Scene* scene = app()->getGuiBoardScene();
     ASSERT_EQ(director->getRunningScene(), scene);
-    // Background, no board view (the game has none to make yet), dark overlay.
-    ASSERT_EQ(scene->getChildrenCount(), 2u);
+    // Background, the dot board view, dark overlay.
+    ASSERT_EQ(scene->getChildrenCount(), 3u);
+    EXPECT_NE(dynamic_cast<BrLnkGuiBoard*>(scene->getChildByTag(GenericAppController::kBoardTag)), nullptr);
+    EXPECT_EQ(GenericAppController::findBoardView(scene), scene->getChildByTag(GenericAppController::kBoardTag));
     auto* background = dynamic_cast<engine::LayerColor*>(scene->getChildByTag(GenericAppController::kBackgroundTag));
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getOpacity(), 255);
@@ -218,7 +228,7 @@ TEST_F(AppFrameTest, ParametersBeforeTheRendererAreKeptAndTheFirstSurfaceOpensTh
     EXPECT_EQ(overlay->getColor(), engine::Color3B(0, 0, 0));
     EXPECT_EQ(overlay->getBlendFunc(), engine::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
     EXPECT_FALSE(overlay->isVisible()) << "no host: not dark mode";
-    EXPECT_TRUE(log.contains("no board view"));
+    EXPECT_FALSE(log.contains("no board view"));
 }
 
 TEST_F(AppFrameTest, WithoutParametersNothingIsOpened) {
@@ -239,7 +249,9 @@ TEST_F(AppFrameTest, RecreatedSurfaceReloadsWithoutReopeningOrWithTheNewPuzzle) 
     events.clear();
     rendererNativeInit(800, 480);
     EXPECT_EQ(BrGenPuzzle::mainPuzzle(), first);
-    EXPECT_EQ(events, (std::vector<std::string>{EVENT_COME_TO_FOREGROUND, NOTIFY_SYSTEM_PUZZLE_RELOADING, "kind 0"}));
+    // The board view rebuilds itself on the foreground event and says so (kind 5).
+    EXPECT_EQ(events,
+              (std::vector<std::string>{EVENT_COME_TO_FOREGROUND, "kind 5", NOTIFY_SYSTEM_PUZZLE_RELOADING, "kind 0"}));
 
     // Another puzzle asked for while away: the next surface opens it, after
     // the open one was told to close.
@@ -250,7 +262,7 @@ TEST_F(AppFrameTest, RecreatedSurfaceReloadsWithoutReopeningOrWithTheNewPuzzle) 
     app()->enterForeground();
     rendererNativeInit(800, 480);
     EXPECT_EQ(mainId(), kPuzzleB);
-    EXPECT_EQ(events, (std::vector<std::string>{EVENT_COME_TO_FOREGROUND, NOTIFY_SYSTEM_PUZZLE_RELOADING,
+    EXPECT_EQ(events, (std::vector<std::string>{EVENT_COME_TO_FOREGROUND, "kind 5", NOTIFY_SYSTEM_PUZZLE_RELOADING,
                                                 NOTIFY_SYSTEM_PUZZLE_CLOSING, "kind 0"}));
     EXPECT_TRUE(testing_support::readFile(dataDir(kPuzzleA) + "save.xml").find("SN-2001") != std::string::npos);
 }
@@ -313,7 +325,8 @@ TEST_F(AppFrameTest, SolveRestartAndJoinsSendTheirChangeKinds) {
 
     NATIVE(nativeRestart);
     EXPECT_TRUE(NATIVE(nativeIsCleared));
-    EXPECT_EQ(events, (std::vector<std::string>{"kind 3", NOTIFY_ACTION_RESTART}));
+    // The dot board's restart clears the board once more (kind 3 again) before the host's "restart" is seen here.
+    EXPECT_EQ(events, (std::vector<std::string>{"kind 3", "kind 3", NOTIFY_ACTION_RESTART}));
     events.clear();
 
     // A join makes undo available: kind 1 once; the next join changes nothing for the host.
@@ -352,6 +365,8 @@ TEST_F(AppFrameTest, ActionCommandsArePostedAsTheirNotifications) {
 
 TEST_F(AppFrameTest, BoardViewGetsTheInsetRotationAndIsDetachedBeforeTheNextPuzzle) {
     start();
+    // The stand-in takes the dot board's place.
+    app()->getGuiBoardScene()->removeChildByTag(GenericAppController::kBoardTag);
     auto* view = new FakeBoardView();
     app()->getGuiBoardScene()->addChild(view, 0, GenericAppController::kBoardTag);
 
