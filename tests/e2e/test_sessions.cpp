@@ -394,18 +394,27 @@ TEST_F(SessionTest, ALostSurfaceComesBackWithoutReopeningThePuzzle) {
 // Rotation: the same size changes nothing; a new size gives a frame of that
 // size with the screen filled.
 TEST_F(SessionTest, RotationResizesTheFrameAndTheSameSizeChangesNothing) {
-    start();
+    start(1);
     const Frame first = frame();
     host().surfaceChanged(kWidth, kHeight);
     EXPECT_TRUE(host().takeKinds().empty());
     EXPECT_EQ(frame().pixels, first.pixels);
+    const BoardOnScreen wide = findBoard(first);
+    ASSERT_TRUE(wide.found());
 
     host().setRotation(0);
     host().surfaceChanged(kHeight, kWidth);
     EXPECT_TRUE(host().takeKinds().empty());
     const Frame turned = frame();
     expectBackground(turned, kHeight, kWidth, kLightBackground);
-    EXPECT_GT(turned.shareNear(kLightBackground), 0.5);
+    // The ladder is laid out again for the upright window: whole, narrower, in proportion.
+    const BoardOnScreen upright = findBoard(turned);
+    ASSERT_TRUE(upright.found());
+    EXPECT_LT(upright.right - upright.left, wide.right - wide.left);
+    EXPECT_GE(upright.left, 0);
+    EXPECT_LT(upright.right, kHeight);
+    const double ratio = double(upright.right - upright.left + 1) / (upright.bottom - upright.top + 1);
+    EXPECT_NEAR(ratio, double(kLadderWidth) / kLadderHeight, 0.05);
 }
 
 // Dark mode: the night background under the dark overlay; the return to the
