@@ -468,6 +468,13 @@ TEST_F(SessionTest, TapAndDragJoinsShowTheirLinesUndoRedoAndSurviveAReopen) {
         EXPECT_TRUE(inkNear(fresh, dot(id).first, dot(id).second, 5)) << "dot " << id << " is drawn";
     }
     EXPECT_FALSE(inkNear(fresh, middle(1, 2).first, middle(1, 2).second)) << "no line yet";
+    // The numbers, from the host's font directory, to the right of their dots.
+    for (int id : {5, 6, 7}) {
+        const auto at = board.at(ladderDot(id).first + 8, ladderDot(id).second, kLadderWidth, kLadderHeight);
+        EXPECT_TRUE(inkNear(fresh, at.first, at.second, 4)) << "the number of dot " << id;
+        const auto beyond = board.at(ladderDot(id).first + 40, ladderDot(id).second, kLadderWidth, kLadderHeight);
+        EXPECT_FALSE(inkNear(fresh, beyond.first, beyond.second, 4)) << "nothing further right of dot " << id;
+    }
 
     // A tap on dot 2 joins it to the active dot 1.
     host().touchBegan(1, dot(2).first, dot(2).second);
