@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "engine/events/NotificationCenter.h"
-#include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "generic/app/BrAppUtils.h"
@@ -28,10 +27,6 @@ BrGenPuzzle* mainPuzzleInstance = nullptr;
 
 // Longest family, variant or serial number that may go into the puzzle id.
 constexpr std::size_t kMaxIdPartLength = 100;
-
-std::int64_t now() {
-    return engine::Clock::current().nowWholeSeconds();
-}
 
 const char* textOf(const engine::String* text) {
     return text ? text->getCString() : "";
@@ -109,12 +104,10 @@ void BrGenPuzzle::resetState() {
     volumeSize_ = 0;
     puzzleIndex_ = -1;
     playTimePaused_ = false;
-    accumulatedTime_ = 0;
-    clockStart_ = 0;
-    definitionLoaded_ = false;
-    saveUnreadable_ = false;
-    saveMismatched_ = false;
-    protectSaveFile_ = false;
+    // Counting from 0 now, so a load that stops early reads 0, not the epoch.
+    clock_.restart(0);
+    updateClock();
+    loadResult_ = BrGenPuzzleLoadResult();
     changedSinceOpen_ = false;
 }
 
@@ -144,7 +137,6 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     center.removeAllObservers(this);
     resetState();
-    clockStart_ = now();  // so the play time reads 0, not the epoch, if loading stops early
 
     // The definition.
     engine::String* cafPath = params ? params->getCafPath() : nullptr;
@@ -156,33 +148,33 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     // fails like that of any broken definition.
     std::string cafText;
     if (!files.isFileExist(cafPathText)) {
-        engine::logPrint(engine::kLogError, tag(), "File not found %s", cafPathText.c_str());
+        report(BrGenPuzzleLoadStatus::definitionMissing, engine::kLogError, "File not found " + cafPathText);
     } else if (!files.readFile(cafPathText, cafText)) {
-        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> CAF file %s could not be read",
-                         cafPathText.c_str());
+        report(BrGenPuzzleLoadStatus::definitionUnreadable, engine::kLogError,
+               "BrGenPuzzle::injectParams -> CAF file " + cafPathText + " could not be read");
         cafText.clear();
     }
     std::string cafProblem;
-    const bool cafWellFormed = parseDocument(puzzleCaf_, cafText, cafProblem);
-    if (!cafWellFormed) {
-        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> CAF file %s load error. %s",
-                         cafPathText.c_str(), cafProblem.c_str());
+    if (!parseDocument(puzzleCaf_, cafText, cafProblem)) {
+        report(BrGenPuzzleLoadStatus::definitionMalformed, engine::kLogError,
+               "BrGenPuzzle::injectParams -> CAF file " + cafPathText + " load error. " + cafProblem);
     }
 
     // The save.
     engine::assignRetained(savePath_, params ? params->getSavePath() : nullptr);
     if (savePath_ && !savePath_->empty() && files.isFileExist(savePath_->str())) {
+        // A save that cannot be used is kept on disk until the player
+        // changes something (getIsSaveFileProtected): it may be a readable
+        // file tomorrow, an empty board is never better.
         std::string text;
-        std::string problem = "File could not be read";
-        if (!files.readFile(savePath_->str(), text) || !parseDocument(puzzleSave_, text, problem)) {
-            puzzleSave_.reset();
-            // Kept on disk until the player changes something: it may be
-            // a readable file tomorrow, an empty board is never better.
-            saveUnreadable_ = true;
-            protectSaveFile_ = true;
-            engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle::injectParams -> save file %s load error. %s",
-                             savePath_->getCString(), problem.c_str());
+        std::string problem;
+        const std::string prefix = "BrGenPuzzle::injectParams -> save file " + savePath_->str() + " load error. ";
+        if (!files.readFile(savePath_->str(), text)) {
+            report(BrGenPuzzleLoadStatus::saveUnreadable, engine::kLogWarn, prefix + "File could not be read");
+        } else if (!parseDocument(puzzleSave_, text, problem)) {
+            report(BrGenPuzzleLoadStatus::saveMalformed, engine::kLogWarn, prefix + problem);
         }
+        if (loadResult_.getIsSaveUnreadable()) puzzleSave_.reset();
     }
 
     engine::assignRetained(volumeId_, params ? params->getVolumeId() : nullptr);
@@ -197,9 +189,8 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
         const char* saveSerial =
             puzzleSave_.document_element().child("header").child("code").attribute("serial").value();
         if (std::strcmp(cafSerial, saveSerial) != 0) {
-            engine::logPrint(engine::kLogWarn, tag(), "Save + Caf mismatch. Removing saved data");
+            report(BrGenPuzzleLoadStatus::saveMismatched, engine::kLogWarn, "Save + Caf mismatch. Removing saved data");
             puzzleSave_.reset();
-            saveMismatched_ = true;
         }
     }
 
@@ -212,45 +203,51 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
 
     BrGenPuzzleFactory* factory = BrGenPuzzleFactory::getSharedFactory();
     if (!factory) {
-        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> no puzzle factory installed");
+        report(BrGenPuzzleLoadStatus::noFactory, engine::kLogError,
+               "BrGenPuzzle::injectParams -> no puzzle factory installed");
         return;
     }
     engine::assignRetained(puzzleFormat_, factory->createFormatPuzzle());
     engine::assignRetained(saveFormat_, factory->createFormatSave());
     if (!puzzleFormat_ || !saveFormat_) {
-        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> the factory made no format objects");
+        report(BrGenPuzzleLoadStatus::noFactory, engine::kLogError,
+               "BrGenPuzzle::injectParams -> the factory made no format objects");
         return;
     }
 
+    std::int64_t savedTotal = 0;
     engine::String* error = nullptr;
-    const bool cafAccepted = puzzleFormat_->fromXML(puzzleCaf_.document_element(), &error);
-    if (!cafAccepted) {
-        engine::logPrint(engine::kLogWarn, tag(), "Puzzle CAF XML parse failed: %s",
-                         error ? error->getCString() : "definition rejected without details");
+    if (!puzzleFormat_->fromXML(puzzleCaf_.document_element(), &error)) {
+        report(BrGenPuzzleLoadStatus::definitionRejected, engine::kLogWarn,
+               std::string("Puzzle CAF XML parse failed: ") +
+                   (error ? error->getCString() : "definition rejected without details"));
     } else {
         const pugi::xml_node saveRoot = puzzleSave_.document_element();
         if (saveRoot) {
             error = nullptr;
             if (!saveFormat_->fromXML(saveRoot, &error)) {
-                engine::logPrint(engine::kLogWarn, tag(), "Puzzle Save XML parse failed: %s",
-                                 error ? error->getCString() : "save rejected without details");
+                report(BrGenPuzzleLoadStatus::saveRejected, engine::kLogWarn,
+                       std::string("Puzzle Save XML parse failed: ") +
+                           (error ? error->getCString() : "save rejected without details"));
             }
         }
-        accumulatedTime_ = std::max<std::int64_t>(0, saveFormat_->getTotal());
+        savedTotal = std::max<std::int64_t>(0, saveFormat_->getTotal());
     }
-    definitionLoaded_ = cafWellFormed && cafAccepted;
-    if (!definitionLoaded_) {
+    clock_.restart(savedTotal);
+    // Recorded before the board's init, which asks whether the save was used.
+    report(puzzleSave_.document_element() ? BrGenPuzzleLoadStatus::loaded : BrGenPuzzleLoadStatus::loadedWithoutSave,
+           engine::kLogDebug, "");
+    if (!loadResult_) {
         engine::logPrint(
             engine::kLogError, tag(),
             "BrGenPuzzle::injectParams -> definition %s not loaded; the player's files will not be written",
             cafPathText.c_str());
     }
 
-    clockStart_ = now();
-
     engine::assignRetained(board_, factory->createModelBoard());
     if (!board_) {
-        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> the factory made no model board");
+        report(BrGenPuzzleLoadStatus::noFactory, engine::kLogError,
+               "BrGenPuzzle::injectParams -> the factory made no model board");
         return;
     }
     board_->setPuzzleContext(this);
@@ -265,28 +262,33 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
 
     // A solved puzzle opens with its clock stopped.
     solved_ = board_->getIsSolved();
+    updateClock();
     setPlayTimePaused(solved_);
 }
 
-std::int64_t BrGenPuzzle::elapsedSinceClockStart() const {
-    // A wall clock that went back adds nothing.
-    return std::max<std::int64_t>(0, now() - clockStart_);
+void BrGenPuzzle::report(BrGenPuzzleLoadStatus status, int priority, const std::string& message) {
+    if (!message.empty()) engine::logPrint(priority, tag(), "%s", message.c_str());
+    loadResult_.report(status, message);
+}
+
+void BrGenPuzzle::updateClock() {
+    clock_.setFacts(playTimePaused_, solved_, board_ && board_->getIsCleared());
 }
 
 std::int64_t BrGenPuzzle::getPlayTime() const {
-    if (playTimePaused_ || solved_) return accumulatedTime_;
-    return accumulatedTime_ + elapsedSinceClockStart();
+    return clock_.getSeconds();
 }
 
 void BrGenPuzzle::setPlayTimePaused(bool paused) {
     if (paused == playTimePaused_) return;
     playTimePaused_ = paused;
-    if (paused && !solved_) {
-        accumulatedTime_ += elapsedSinceClockStart();
-    } else {
-        clockStart_ = now();
+    updateClock();
+    // Running on a board with progress (judged on the board itself, which may
+    // be ahead of the solved state kept here) is worth saving.
+    if (board_ && BrGenPlayClock::stateFor(paused, board_->getIsSolved(), board_->getIsCleared()) ==
+                      BrGenPlayClock::State::running) {
+        needSave_ = true;
     }
-    if (!paused && board_ && !board_->getIsCleared() && !board_->getIsSolved()) needSave_ = true;
     engine::NotificationCenter::getInstance().postNotification(NOTIFY_PAUSE_CHANGED);
 }
 
@@ -300,22 +302,29 @@ void BrGenPuzzle::onPuzzleChanged(engine::Ref* object) {
     const engine::String* name = update ? update->getName() : nullptr;
     const bool boardSolved = board_ && board_->getIsSolved();
     if (name && name->isEqual(NOTIFY_CLEARED)) {
-        accumulatedTime_ = 0;
-        clockStart_ = now();
+        // Restarted: from 0, counting, without a pause notification.
         playTimePaused_ = false;
+        solved_ = boardSolved;
+        updateClock();
+        clock_.restart(0);
     } else if (name && name->isEqual(NOTIFY_SOLVED)) {
-        accumulatedTime_ = 0;
+        // Filled with its solution on request: 0, and it stays 0.
         playTimePaused_ = true;
+        solved_ = boardSolved;
+        updateClock();
+        clock_.setBanked(0);
     } else if (!solved_ && boardSolved) {
-        // The completing move: freeze the time at which the player finished.
-        if (!playTimePaused_) accumulatedTime_ += elapsedSinceClockStart();
+        // The completing move: the clock banks the time at which the player finished.
         playTimePaused_ = true;
+        solved_ = true;
+        updateClock();
     } else {
         // The first move on an untouched or stopped puzzle shows at least a second.
-        if (playTimePaused_ && accumulatedTime_ <= 0) accumulatedTime_ = 1;
+        if (playTimePaused_ && clock_.getBanked() <= 0) clock_.setBanked(1);
         setPlayTimePaused(false);
+        solved_ = boardSolved;
+        updateClock();
     }
-    solved_ = board_ && board_->getIsSolved();
 }
 
 bool BrGenPuzzle::buildSaveDocument() {
@@ -375,7 +384,6 @@ bool BrGenPuzzle::writeSaveFile() {
     }
     engine::logPrint(engine::kLogDebug, tag(), "BrGenPuzzle -> wrote %s", savePath_->getCString());
     needSave_ = false;
-    protectSaveFile_ = false;
     return true;
 }
 
@@ -418,11 +426,13 @@ BrGenFormatData* BrGenPuzzle::getData() const {
 }
 
 bool BrGenPuzzle::getIsSaveUsed() const {
-    return definitionLoaded_ && !getIsSaveDiscarded() && puzzleSave_.document_element();
+    return loadResult_ && !getIsSaveDiscarded() && puzzleSave_.document_element();
 }
 
 std::string BrGenPuzzle::whyFilesAreNotWritten() const {
-    if (!definitionLoaded_) return std::string("definition ") + textOf(cafId_) + " was not loaded";
+    if (!loadResult_) {
+        return std::string("definition ") + textOf(cafId_) + " (" + loadResult_.description() + ") was not loaded";
+    }
     if (dataDirectory_.empty() || !isSafeDirectory(dataDirectory_)) {
         return "no safe data directory in \"" + std::string(textOf(cafId_)) + "\"";
     }

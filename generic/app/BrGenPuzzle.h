@@ -6,6 +6,8 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/String.h"
+#include "generic/app/BrGenPlayClock.h"
+#include "generic/app/BrGenPuzzleLoadResult.h"
 #include "generic/model/BrGenModelPuzzleContext.h"
 
 class BrGenFormatData;
@@ -57,6 +59,9 @@ public:
     virtual bool getPlayTimePaused() const { return playTimePaused_; }
     // Stops or restarts the clock; posts NOTIFY_PAUSE_CHANGED when the flag changes.
     virtual void setPlayTimePaused(bool paused);
+    // What the clock does now, derived from the pause flag, the solved state
+    // and the board's cleared state (BrGenPlayClock::stateFor).
+    BrGenPlayClock::State getClockState() const { return clock_.getState(); }
 
     // Reads both files, drops a save of another serial, makes the formats and
     // the board through the shared factory and starts observing.
@@ -81,17 +86,19 @@ public:
     BrGenFormatHeader* getHeader() const override;
     BrGenFormatData* getData() const;
 
-    // False when the definition could not be read (missing, not well-formed
-    // or rejected by the puzzle format). Then none of the player's files
-    // ("save.xml", "queue.xml", "gui.xml") may be written.
-    bool getIsDefinitionLoaded() const { return definitionLoaded_; }
+    // How loading went: one status with the text of the problem. The
+    // definition counts as loaded when it was read and accepted; otherwise
+    // none of the player's files ("save.xml", "queue.xml", "gui.xml") may be
+    // written.
+    const BrGenPuzzleLoadResult& getLoadResult() const { return loadResult_; }
+    bool getIsDefinitionLoaded() const { return loadResult_.getIsDefinitionLoaded(); }
     // A save file was there at opening but was not used: not readable, not
     // well-formed, or made for another definition (serial mismatch).
-    bool getIsSaveDiscarded() const { return saveUnreadable_ || saveMismatched_; }
+    bool getIsSaveDiscarded() const { return loadResult_.getIsSaveDiscarded(); }
     // Closing now would leave "save.xml" as it is: it could not be read and
     // the player has changed nothing since. The files kept beside it (the
     // history) follow it.
-    bool getIsSaveFileProtected() const { return protectSaveFile_ && !changedSinceOpen_; }
+    bool getIsSaveFileProtected() const { return loadResult_.getIsSaveUnreadable() && !changedSinceOpen_; }
     // Directory of the open "caf.xml" with its trailing '/', where the
     // player's files live; "" when the params named no definition path.
     // Worked out once, when the puzzle is loaded.
@@ -125,7 +132,10 @@ private:
     bool writeSaveFile();
     bool writeHistoryFile();
     bool writeViewStateFile();
-    std::int64_t elapsedSinceClockStart() const;
+    // Logs a load problem (a message of "" logs nothing) and records it.
+    void report(BrGenPuzzleLoadStatus status, int priority, const std::string& message);
+    // The one place the clock is told its facts.
+    void updateClock();
     void resetState();
 
     BrGenFormatPuzzle* puzzleFormat_ = nullptr;
@@ -144,18 +154,14 @@ private:
     int volumeSize_ = 0;
     int puzzleIndex_ = -1;
     bool playTimePaused_ = false;
-    std::int64_t accumulatedTime_ = 0;
-    std::int64_t clockStart_ = 0;
+    BrGenPlayClock clock_;
     engine::String* savePath_ = nullptr;
     std::string dataDirectory_;
 
+    BrGenPuzzleLoadResult loadResult_;
     // Replaced as the main puzzle: it never writes again.
     bool retired_ = false;
-    bool definitionLoaded_ = false;
-    bool saveUnreadable_ = false;
-    bool saveMismatched_ = false;
-    // The unreadable save on disk is kept until the player changes something.
-    bool protectSaveFile_ = false;
+    // The player changed something since the puzzle was opened.
     bool changedSinceOpen_ = false;
     BrGenViewStateSource* viewStateSource_ = nullptr;
 };

@@ -5,7 +5,8 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
-#include "generic/app/BrAppUtils.h"
+#include "generic/base/BrGenBaseFamily.h"
+#include "generic/base/BrGenBaseText.h"
 #include "generic/model/BrGenModelCellHistoryNode.h"
 #include "generic/model/BrGenModelHistoryNode.h"
 #include "generic/model/BrGenModelUtils.h"
@@ -44,7 +45,7 @@ void BrGenModelHistory::load() {
     auto document = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
     if (!result) {
-        engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
+        engine::logPrint(engine::kLogWarn, BrGenBaseFamily::getLogTag(),
                          "BrGenModelHistory::init -> data file %s load error. %s", path_.c_str(), result.description());
         return;
     }
@@ -200,7 +201,7 @@ bool BrGenModelHistory::save() {
     std::ostringstream stream;
     document.save(stream, "\t", pugi::format_default, pugi::encoding_utf8);
     if (!engine::FileUtils::getInstance().writeFileAtomically(path_, stream.str())) {
-        engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(), "BrGenModelHistory::save -> cannot write %s",
+        engine::logPrint(engine::kLogError, BrGenBaseFamily::getLogTag(), "BrGenModelHistory::save -> cannot write %s",
                          path_.c_str());
         return false;
     }
@@ -213,7 +214,7 @@ bool BrGenModelHistory::saveIfDirty() {
 }
 
 void BrGenModelHistory::clearHistoryForPuzzle(const char* puzzleId) {
-    if (!puzzleId || !BrAppUtils::isSafePathComponent(puzzleId)) return;
+    if (!puzzleId || !BrGenBaseText::isSafePathComponent(puzzleId)) return;
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::string path = files.getWritablePath() + puzzleId + ".history";
     if (files.isFileExist(path)) files.removeFile(path);
