@@ -64,27 +64,17 @@ constexpr std::uint32_t kBoardWhite = 0xFFFFFF;
 // Where the board shows on the frame: the white rectangle of the board, which
 // stands for the definition's dimensions.
 struct BoardOnScreen {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    bool found() const { return right > left && bottom > top; }
+    e2e::Box box;
+    bool found() const { return box.right > box.left && box.bottom > box.top; }
     // View pixels (origin top left, y down) of a definition point.
     std::pair<float, float> at(double x, double y, int width, int height) const {
-        return {static_cast<float>(left + x * (right - left + 1) / width),
-                static_cast<float>(top + y * (bottom - top + 1) / height)};
+        return {static_cast<float>(box.left + x * (box.right - box.left + 1) / width),
+                static_cast<float>(box.top + y * (box.bottom - box.top + 1) / height)};
     }
 };
 
 BoardOnScreen findBoard(const Frame& frame) {
-    BoardOnScreen board{frame.width, frame.height, -1, -1};
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            if (!e2e::near(frame.at(x, y), kBoardWhite, 1)) continue;
-            board.left = std::min(board.left, x);
-            board.right = std::max(board.right, x);
-            board.top = std::min(board.top, y);
-            board.bottom = std::max(board.bottom, y);
-        }
-    }
-    return board;
+    return {frame.boxNear(kBoardWhite, 1)};
 }
 
 // Whether some pixel within `radius` of (x, y) shows the ink of a path: the
@@ -105,29 +95,6 @@ bool inkNear(const Frame& frame, float x, float y, int radius = 3) {
 
 void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-// The bounding box of the pixels near a colour; not found when there are fewer than `least`.
-struct Box {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    size_t count = 0;
-    float centerX() const { return (left + right) / 2.0f; }
-    float centerY() const { return (top + bottom) / 2.0f; }
-};
-
-Box boxOf(const Frame& frame, std::uint32_t rgb, int tolerance = 2) {
-    Box box{frame.width, frame.height, -1, -1, 0};
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            if (!e2e::near(frame.at(x, y), rgb, tolerance)) continue;
-            ++box.count;
-            box.left = std::min(box.left, x);
-            box.right = std::max(box.right, x);
-            box.top = std::min(box.top, y);
-            box.bottom = std::max(box.bottom, y);
-        }
-    }
-    return box;
 }
 
 // The congratulations overlay's buttons: a live one on the dark colour
@@ -410,10 +377,10 @@ TEST_F(SessionTest, RotationResizesTheFrameAndTheSameSizeChangesNothing) {
     // The ladder is laid out again for the upright window: whole, narrower, in proportion.
     const BoardOnScreen upright = findBoard(turned);
     ASSERT_TRUE(upright.found());
-    EXPECT_LT(upright.right - upright.left, wide.right - wide.left);
-    EXPECT_GE(upright.left, 0);
-    EXPECT_LT(upright.right, kHeight);
-    const double ratio = double(upright.right - upright.left + 1) / (upright.bottom - upright.top + 1);
+    EXPECT_LT(upright.box.right - upright.box.left, wide.box.right - wide.box.left);
+    EXPECT_GE(upright.box.left, 0);
+    EXPECT_LT(upright.box.right, kHeight);
+    const double ratio = double(upright.box.right - upright.box.left + 1) / (upright.box.bottom - upright.box.top + 1);
     EXPECT_NEAR(ratio, double(kLadderWidth) / kLadderHeight, 0.05);
 }
 
@@ -553,21 +520,21 @@ TEST_F(SessionTest, ATouchCutOffByALostSurfaceCountsAsATapAndItsLateEndIsDropped
 TEST_F(SessionTest, TheOverlayOfASolvedPuzzleLeadsToTheNextAndThePreviousPuzzle) {
     start();
     const Frame playing = frame();
-    EXPECT_LT(boxOf(playing, kNextButton).count, kButtonPixels) << "no overlay while playing";
+    EXPECT_LT(playing.boxNear(kNextButton, 2).count, kButtonPixels) << "no overlay while playing";
     host().command("solve");
     EXPECT_EQ(host().takeKinds(), std::vector<int>{2});
     // The finished picture zooms out, then the overlay appears around it.
     Frame solved;
-    for (int i = 0; i < 60 && boxOf(solved, kNextButton).count < kButtonPixels; ++i) {
+    for (int i = 0; i < 60 && solved.boxNear(kNextButton, 2).count < kButtonPixels; ++i) {
         sleepSeconds(0.05);
         solved = frame();
     }
-    const Box next = boxOf(solved, kNextButton);
-    const Box previous = boxOf(solved, kPreviousButton);
+    const e2e::Box next = solved.boxNear(kNextButton, 2);
+    const e2e::Box previous = solved.boxNear(kPreviousButton, 2);
     ASSERT_GE(next.count, kButtonPixels) << "the overlay shows its Next button";
     ASSERT_GE(previous.count, kButtonPixels) << "and its Previous button";
     EXPECT_LT(previous.right, next.left) << "Previous on the left";
-    EXPECT_GT(boxOf(solved, kBoardWhite).count, 1000u) << "the white title and icon";
+    EXPECT_GT(solved.boxNear(kBoardWhite, 2).count, 1000u) << "the white title and icon";
 
     host().touchBegan(3, next.centerX(), next.centerY());
     host().touchEnded(3, next.centerX(), next.centerY());
@@ -583,13 +550,13 @@ TEST_F(SessionTest, TheOverlayOfASolvedPuzzleLeadsToTheNextAndThePreviousPuzzle)
     host().command("solve");
     host().takeKinds();
     Frame ladderSolved;
-    for (int i = 0; i < 60 && boxOf(ladderSolved, kNextButton).count < 2 * kButtonPixels; ++i) {
+    for (int i = 0; i < 60 && ladderSolved.boxNear(kNextButton, 2).count < 2 * kButtonPixels; ++i) {
         sleepSeconds(0.05);
         ladderSolved = frame();
     }
-    const Box both = boxOf(ladderSolved, kNextButton);
+    const e2e::Box both = ladderSolved.boxNear(kNextButton, 2);
     ASSERT_GE(both.count, 2 * kButtonPixels);
-    EXPECT_LT(boxOf(ladderSolved, kPreviousButton).count, kButtonPixels);
+    EXPECT_LT(ladderSolved.boxNear(kPreviousButton, 2).count, kButtonPixels);
     const float backX = both.left + (both.right - both.left) * 0.25f;
     host().touchBegan(4, backX, both.centerY());
     host().touchEnded(4, backX, both.centerY());
