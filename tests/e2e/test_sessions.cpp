@@ -488,6 +488,23 @@ TEST_F(SessionTest, TapAndDragJoinsShowTheirLinesUndoRedoAndSurviveAReopen) {
     EXPECT_TRUE(inkNear(frame(), middle(2, 3).first, middle(2, 3).second)) << "reopened with its lines";
     EXPECT_TRUE(host().ask("hasUndo")) << "and its history";
     EXPECT_EQ(withoutWriteDates(file(kLadder, "save.xml")), withoutWriteDates(save)) << "written again as it was";
+
+    // The reopened history undoes both joins, one step each, and redoes them.
+    host().command("undo");
+    host().command("undo");
+    const Frame empty = frame();
+    EXPECT_FALSE(inkNear(empty, middle(1, 2).first, middle(1, 2).second));
+    EXPECT_FALSE(inkNear(empty, middle(2, 3).first, middle(2, 3).second));
+    EXPECT_FALSE(host().ask("hasUndo"));
+    EXPECT_FALSE(host().ask("isCleared")) << "no lines, but the steps to redo are kept";
+    host().command("redo");
+    host().command("redo");
+    const Frame again = frame();
+    EXPECT_TRUE(inkNear(again, middle(1, 2).first, middle(1, 2).second));
+    EXPECT_TRUE(inkNear(again, middle(2, 3).first, middle(2, 3).second));
+    EXPECT_FALSE(host().ask("hasRedo"));
+    // Each step changes what can be undone or redone: redo comes, undo goes, undo comes back, redo goes.
+    EXPECT_EQ(host().takeKinds(), (std::vector<int>{1, 1, 1, 1}));
 }
 
 // A touch cut off by a lost surface is cancelled, and a cancelled quick touch
