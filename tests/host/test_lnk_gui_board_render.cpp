@@ -328,3 +328,34 @@ TEST_F(LnkGuiBoardRenderTest, TheDragBandFollowsTheFingerFromTheActiveDot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A larger picture for the eye: a ring of 48 dots in two half circles, the
+// red one joined, the blue one not yet.
+TEST_F(LnkGuiBoardRenderTest, ARingHalfDrawn) {
+    useWindow(540, 960);
+    const double pi = 3.14159265358979323846;
+    std::vector<Dot> red;
+    std::vector<Dot> blue;
+    for (int k = 0; k < 48; ++k) {
+        const double a = 2.0 * pi * k / 48.0;
+        const int x = static_cast<int>(std::lround(100 + 80 * std::cos(a)));
+        const int y = static_cast<int>(std::lround(100 - 80 * std::sin(a)));
+        Dot d{k + 1, k < 24 ? 0 : 1, x, y, static_cast<float>(-a), 5.0f};
+        (k < 24 ? red : blue).push_back(d);
+    }
+    scene_ = std::make_unique<DotBoardScene>(definition(200, 200, {kRed, kBlue}, {red, blue}));
+    BrLnkGuiBoard* board = scene_->open();
+    ASSERT_NE(board, nullptr);
+    for (int id = 2; id <= 24; ++id) tapDot(id);
+    EXPECT_EQ(scene_->model()->getLines()->count(), 23u);
+    writeRender("lnk_board_ring");
+    const Point mid = (scene_->pointOf(6) + scene_->pointOf(7)) * 0.5f;
+    EXPECT_TRUE(near(at(mid), rgb(kRed), 30));
+    const Point open = (scene_->pointOf(30) + scene_->pointOf(31)) * 0.5f;
+    EXPECT_TRUE(near(at(open), kWhite));
+    EXPECT_TRUE(near(atDot(24, Point(-2.4f, 0)), Color4B(241, 188, 188, 255), 12));
+}
+
+}  // namespace

@@ -88,6 +88,8 @@ TEST(LnkGuiBoardArithmetic, CompletedColoursAreLightenedInFloat) {
         {{255, 255, 255}, {255, 255, 255}},
         {{255, 0, 128}, {255, 178, 216}},
         {{17, 34, 51}, {183, 188, 193}},
+        // In double these come out one lower (179, 188, 203).
+        {{5, 35, 85}, {180, 189, 204}},
     };
     for (const Case& c : cases) {
         const engine::Color3B got = BrLnkGuiBoard::completedColorOf(c.in);
