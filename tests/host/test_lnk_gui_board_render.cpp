@@ -359,3 +359,26 @@ TEST_F(LnkGuiBoardRenderTest, ARingHalfDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LnkGuiBoardRenderTest, NumbersAndDotsComeBackAfterTheSurfaceIsRecreated) {
+    BrLnkGuiBoard* board = open();
+    ASSERT_NE(board, nullptr);
+    tapDot(2);
+    frame(0.0);
+    const Point label = scene_->pointOf(3) + Point(5.8f, 0);
+    ASSERT_TRUE(hasRedInk(label, 2.0f));
+
+    ASSERT_TRUE(surface_->recreateContext());
+    ASSERT_TRUE(engine::Renderer::getInstance().reloadAfterContextLoss());
+    director()->setGLDefaultValues();
+    engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_PUZZLE_RELOADING);
+    frame(0.0);
+    EXPECT_TRUE(hasRedInk(label, 2.0f));
+    EXPECT_TRUE(near(atDot(6), rgb(kBlue)));
+    EXPECT_TRUE(near(at(Point(20, 70)), rgb(kRed)));
+    EXPECT_TRUE(near(at(Point(20, 30)), kWhite));
+}
+
+}  // namespace
