@@ -16,8 +16,8 @@
 #include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 #include "generic/app/BrGenNotifications.h"
 #include "tests/host/HostBitmapCallback.h"
 #include "tests/host/HostGl.h"
@@ -110,9 +110,9 @@ protected:
         const bool ok = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
                         std::abs(got.b - want.b) <= tolerance;
         if (ok) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                             << "), want (" << int(want.r) << ", " << int(want.g) << ", "
-                                             << int(want.b) << ")";
+        return ::testing::AssertionFailure()
+               << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), want (" << int(want.r)
+               << ", " << int(want.g) << ", " << int(want.b) << ")";
     }
     static Color4B rgb(unsigned packed) {
         return Color4B((packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF, 255);
