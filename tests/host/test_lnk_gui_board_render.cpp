@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -379,6 +380,43 @@ TEST_F(LnkGuiBoardRenderTest, NumbersAndDotsComeBackAfterTheSurfaceIsRecreated) 
     EXPECT_TRUE(near(atDot(6), rgb(kBlue)));
     EXPECT_TRUE(near(at(Point(20, 70)), rgb(kRed)));
     EXPECT_TRUE(near(at(Point(20, 30)), kWhite));
+}
+
+}  // namespace
+
+namespace {
+
+// 3,000 dots in paths of 30 on a 400 x 300 board, every other line drawn:
+// the whole frame (dots, 1,500 lines, the labels, the border) takes a
+// handful of draw calls, whatever the number of sprites.
+TEST_F(LnkGuiBoardRenderTest, AThreeThousandDotBoardDrawsInAHandfulOfCalls) {
+    useWindow(1024, 768);
+    std::vector<std::vector<Dot>> paths;
+    for (int first = 1; first <= 3000; first += 30) {
+        std::vector<Dot> path;
+        for (int id = first; id < first + 30; ++id) {
+            const int k = id - 1;
+            path.push_back({id, (k / 30) % 8, 5 + (k % 60) * 6 + (k / 60) % 3, 5 + (k / 60) * 6, 0.5f, 3.0f});
+        }
+        paths.push_back(path);
+    }
+    scene_ = std::make_unique<DotBoardScene>(
+        definition(400, 300, {0xD02020, 0x2040D0, 0x20A040, 0xE0A020, 0x8040C0, 0x208080, 0x804020, 0x404040}, paths));
+    BrLnkModelBoard* model = scene_->model();
+    for (int id = 1; id < 3000; id += 2) {
+        if (id % 30 == 0) continue;
+        model->addDotToDot(model->getSourceDot(id + 1), model->getSourceDot(id), false, false);
+    }
+    BrLnkGuiBoard* board = scene_->open();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getChildByTag(100)->getChildrenCount(), 1500u);
+    EXPECT_EQ(board->getChildByTag(102)->getChildrenCount(), 3000u);
+    frame(0.0);
+    frame(0.0);
+    const unsigned calls = engine::Renderer::getInstance().getLastFrameDrawCalls();
+    RecordProperty("draw_calls", static_cast<int>(calls));
+    std::printf("draw calls per frame at 3,000 dots: %u\n", calls);
+    EXPECT_LE(calls, 16u);
 }
 
 }  // namespace
