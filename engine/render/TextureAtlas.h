@@ -31,8 +31,9 @@ struct TextureAtlasPage;
 // log2(kGranularity) (scales down to 1/16) mixes two pictures, with bilinear
 // filtering included; smaller levels do mix neighbours' edges.
 //
-// The atlas keeps each page's pixels, level 0, in memory: it uploads what
-// changed (and regenerates the page's mip levels) once before the next draw,
+// The atlas keeps each page's pixels and mip levels in memory (MipChain): it
+// uploads what changed, with just the texels of each level that the change
+// reaches, once before the next draw (a whole page when much changed),
 // rebuilds pages after a context loss (TextureReloadRegistry calls
 // reloadAllPages) and moves pictures when it compacts a page. A texture
 // placed from the image registered for it in TextureReloadRegistry has that
