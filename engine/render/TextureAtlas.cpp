@@ -291,7 +291,32 @@ int TextureAtlas::pageSizeOf(const TextureAtlasPage* page) const {
     return page ? page->size : 0;
 }
 
+void TextureAtlas::addTextureWhenPossible(Texture2D* texture) {
+    if (!texture || texture->atlasPage_) return;
+    if (std::find(waiting_.begin(), waiting_.end(), texture) != waiting_.end()) return;
+    if (TextureReloadRegistry::getInstance().isRenderTargetTexture(texture)) {
+        texture->retain();
+        waiting_.push_back(texture);
+        return;
+    }
+    addTexture(texture);
+}
+
 void TextureAtlas::uploadPendingPages() {
+    if (!waiting_.empty()) {
+        std::vector<Texture2D*> still;
+        std::vector<Texture2D*> done;
+        for (Texture2D* texture : waiting_) {
+            if (TextureReloadRegistry::getInstance().isRenderTargetTexture(texture)) {
+                still.push_back(texture);
+            } else {
+                addTexture(texture);
+                done.push_back(texture);
+            }
+        }
+        waiting_.swap(still);
+        for (Texture2D* texture : done) texture->release();
+    }
     for (TextureAtlasPage* page : pages_) upload(page);
 }
 

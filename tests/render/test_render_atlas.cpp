@@ -360,3 +360,37 @@ TEST_F(AtlasRenderTest, AScopedPlacementPutsNewImagesIntoPages) {
     EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u);
     EXPECT_TRUE(render_test::colorNear(pixel(25, 14), texels[0])) << "its top left texel";
 }
+
+TEST_F(AtlasRenderTest, ARenderTargetsTextureJoinsAPageOnceItsTargetIsGone) {
+    auto* target = new engine::RenderTarget();
+    ASSERT_TRUE(target->initWithSize(24, 8));
+    target->beginWithClear(1, 0, 0, 1);
+    target->end();
+    Texture2D* strip = keep(target->getTexture());
+    engine::Image* image = target->newImage(true);
+    ASSERT_NE(image, nullptr);
+    engine::TextureReloadRegistry::getInstance().registerImage(strip, image);
+    image->release();
+
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    Texture2D* neighbour = inAtlas(pattern(8, 8, 0), 8, 8);
+    atlas.addTextureWhenPossible(strip);
+    EXPECT_EQ(atlas.getWaitingTextureCount(), 1u);
+    Sprite* onStrip = Sprite::create(strip);
+    onStrip->setPosition(Point(32, 32));
+    scene_->addChild(onStrip);
+    Sprite* other = Sprite::create(neighbour);
+    other->setPosition(Point(10, 10));
+    scene_->addChild(other);
+    frame();
+    EXPECT_FALSE(strip->isInAtlas()) << "its target still draws into it";
+    EXPECT_EQ(director()->getDrawCallsLastFrame(), 2u);
+    EXPECT_TRUE(render_test::colorNear(pixel(32, 32), Color4B(255, 0, 0, 255)));
+
+    target->release();
+    frame();
+    EXPECT_EQ(atlas.getWaitingTextureCount(), 0u);
+    EXPECT_TRUE(strip->isInAtlas());
+    EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u);
+    EXPECT_TRUE(render_test::colorNear(pixel(43, 35), Color4B(255, 0, 0, 255))) << "drawn from the page";
+}
