@@ -265,6 +265,17 @@ TEST_F(AtlasRenderTest, WhatCannotShareAPageStaysStandaloneAndFreedSpaceIsReused
     ASSERT_NE(huge, nullptr);
     EXPECT_FALSE(huge->isInAtlas()) << "too big to share";
     EXPECT_NE(huge->getName(), 0u);
+    EXPECT_EQ(huge->isMipmapped(), engine::Renderer::getInstance().canMipmap(big, big))
+        << "meant to be shown small, so levels of its own";
+    {
+        TextureAtlas::ScopedPlacement inAtlas;
+        auto* image = new engine::Image();
+        ASSERT_TRUE(image->initWithRawData(square.data(), big, big, true));
+        Texture2D* fromImage = keep(Texture2D::createWithImage(image));
+        image->release();
+        EXPECT_FALSE(fromImage->isInAtlas());
+        EXPECT_EQ(fromImage->isMipmapped(), engine::Renderer::getInstance().canMipmap(big, big));
+    }
 
     // The texture of a live render target keeps its own GL texture.
     auto* target = new engine::RenderTarget();
