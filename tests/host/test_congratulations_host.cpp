@@ -75,9 +75,9 @@ protected:
         const bool ok = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
                         std::abs(got.b - want.b) <= tolerance && got.a == 255;
         if (ok) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                             << ", " << int(got.a) << "), want (" << int(want.r) << ", "
-                                             << int(want.g) << ", " << int(want.b) << ")";
+        return ::testing::AssertionFailure()
+               << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ", " << int(got.a) << "), want ("
+               << int(want.r) << ", " << int(want.g) << ", " << int(want.b) << ")";
     }
     static Color3B rgb(const Color4B& c) { return Color3B(c.r, c.g, c.b); }
 
