@@ -383,8 +383,7 @@ TEST_F(LnkGuiBoardTest, AJoinIntoAChainMakesTheInnerDotComplete) {
     BrLnkGuiBoard* board = openNine("<gui><currentDotId value=\"5\"/></gui>");
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(support::joinDots(model(), 7, 6));
-    // The join above moved the model's active dot; the view's is still 5.
-    board->onSetActiveDot(nullptr);
+    // A join outside the view leaves the view's active dot alone.
     ASSERT_EQ(board->getActiveDot(), dot(5));
     tapDot(6);
     EXPECT_TRUE(hasLine(5, 6));
@@ -393,7 +392,7 @@ TEST_F(LnkGuiBoardTest, AJoinIntoAChainMakesTheInnerDotComplete) {
     // Complete now: a drag from it is refused, a tap on it does nothing.
     EXPECT_FALSE(board->handleBeginGesture(Point()));
     board->handleEndGesture(Point());
-    board->onSetActiveDot(nullptr);
+    // Back to 5 (the direction refuses the join), then 6 cannot be tapped.
     tapDot(5);
     EXPECT_EQ(board->getActiveDot(), dot(5));
     tapDot(6);
@@ -404,8 +403,6 @@ TEST_F(LnkGuiBoardTest, ATapOnAnExistingLineMakesOneUndoStepOfTheActiveDotOnly) 
     BrLnkGuiBoard* board = openNine("<gui><currentDotId value=\"3\"/></gui>");
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(support::joinDots(model(), 4, 3));
-    board->onSetActiveDot(nullptr);
-    tapDot(3);
     ASSERT_EQ(board->getActiveDot(), dot(3));
     tapDot(4);
     EXPECT_EQ(board->getActiveDot(), dot(4));
@@ -430,9 +427,10 @@ TEST_F(LnkGuiBoardTest, TheTouchRadiusAtZoomTwo) {
     board->handleTapGesture(one + Point(0, 37));
     EXPECT_EQ(board->getActiveDot(), dot(1));
     EXPECT_TRUE(hasLine(1, 2));
-    // Exactly 75 points still reaches a dot by tap.
+    // Exactly 75 points still reaches a dot by tap (dot 1 active again,
+    // dot 3 no neighbour of it: the tap moves the active dot).
     board->onActionRestart(nullptr);
-    board->onSetActiveDot(nullptr);
+    ASSERT_EQ(board->getActiveDot(), dot(1));
     board->handleTapGesture(scene_->pointOf(3) + Point(0, 37.5f));
     EXPECT_EQ(board->getActiveDot(), dot(3));
 }
