@@ -636,6 +636,18 @@ TEST_F(LnkGuiBoardTest, ColourIdsOutsideThePaletteUseItsFirstEntry) {
     EXPECT_TRUE(hasLine(2, 3));
 }
 
+TEST_F(LnkGuiBoardTest, AnOversizedPaletteIsCutAndItsLateIdsUseTheFirstEntry) {
+    testing_support::LogCapture log;
+    std::vector<unsigned> palette(5000, 0x336699);
+    palette[0] = 0x112233;
+    BrLnkGuiBoard* board = open(definition(300, 400, palette, {{{1, 4500, 10, 10}, {2, 4000, 40, 10}}}));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getPathColors().size(), BrLnkGuiBoard::kMaxPaletteColors);
+    EXPECT_EQ(board->paletteIndexOf(4500), 0);
+    EXPECT_EQ(board->paletteIndexOf(4000), 4000);
+    EXPECT_TRUE(log.contains("palette colours"));
+}
+
 TEST_F(LnkGuiBoardTest, ArraysCoverEveryIdReadWithoutTotalPoints) {
     std::vector<Dot> path = {{1, 0, 10, 10}, {500, 0, 40, 10}, {0, 0, 70, 10}, {-3, 0, 90, 10}};
     BrLnkGuiBoard* board = open(definition(300, 400, {0x112233}, {path}, -1));
