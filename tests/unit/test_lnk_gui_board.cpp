@@ -620,7 +620,7 @@ TEST_F(LnkGuiBoardTest, CheckPuzzleSetsErrorsShownWhichTheNextTapClears) {
     EXPECT_TRUE(hasLine(1, 2));
 }
 
-// ---- Mends -------------------------------------------------------------------
+// ---- Definitions the board must survive ---------------------------------------
 
 TEST_F(LnkGuiBoardTest, ColourIdsOutsideThePaletteUseItsFirstEntry) {
     std::vector<Dot> path = {{1, 7, 10, 10}, {2, -1, 40, 10}, {3, 2, 70, 10}};
