@@ -362,6 +362,9 @@ TEST_F(LnkGuiBoardTest, TapsJoinNeighboursAndFollowTheDirection) {
     EXPECT_TRUE(hasLine(3, 4));
     EXPECT_EQ(board->getActiveDot(), dot(4));
     EXPECT_EQ(board->getDragDirection(), 1);
+    // No host to draw the line's bitmap: the line is in the model, its sprite
+    // is left out.
+    EXPECT_EQ(board->getChildByTag(100)->getChildrenCount(), 0u);
     // Back to 3: only moves the active dot (3 is a chain end, but the
     // direction refuses) and clears the direction.
     tapDot(3);
