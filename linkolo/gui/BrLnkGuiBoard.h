@@ -52,6 +52,9 @@ public:
     static constexpr float kShowActiveDotDuration = 0.2f;
     // Dot ids above this make a definition the board refuses.
     static constexpr int kMaxDotIds = 1000000;
+    // Palette entries beyond this are not drawn (their ids use entry 0): each
+    // colour costs host pictures, and no picture needs more.
+    static constexpr std::size_t kMaxPaletteColors = 4096;
     static constexpr const char* kDigitsFont = "fonts/Arial Narrow Bold.ttf";
 
     // Values fixed at creation for one kind of device.
@@ -143,8 +146,8 @@ public:
     engine::Node* hintNodeWithColor(int number, const engine::Color3B& color);
     void buildLinesWithPathScale(float pathScale, bool force);
     float lineScaleForScale(float scale, bool solved, float renderScale) const;
-    void addLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, float width, float nodeScale,
-                                 float renderScale, bool solved, bool skip);
+    void addLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, float width, float nodeScale, float renderScale,
+                                 bool solved, bool skip);
     void removeLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b);
     void highlightDot(BrLnkFormatDot* dot, bool flag);
     void unhighlightDot(BrLnkFormatDot* dot);
@@ -218,6 +221,10 @@ private:
     bool directionAllows(int r) const { return dragDirection_ == 0 || dragDirection_ == r; }
     engine::Point firstTouchBoardPoint() const;
     bool isOurPayload(engine::Ref* object) const;
+    // Undo, redo and show solution start from no active dot.
+    void forgetActiveDot();
+    // The next tap, drag or long press ends the check's state.
+    void clearErrorsShown();
 
     float maxTextureSize_ = 4064.0f;
     float minDotSizeSolved_ = 4.0f;
