@@ -93,6 +93,11 @@ struct Host {
         env->CallVoidMethod(instance, touchEnded, 1, static_cast<double>(at.first), static_cast<double>(at.second));
         ok("touchEnded");
     }
+    // One frame drawn, not read back.
+    bool drawOnly() {
+        env->CallVoidMethod(instance, frames, 1);
+        return ok("frames");
+    }
     // One frame drawn and read back, 0xAARRGGBB, top row first.
     bool frame(std::vector<std::uint32_t>& pixels) {
         env->CallVoidMethod(instance, frames, 1);
@@ -198,6 +203,21 @@ void BM_TapJoinToReadBackFrame(benchmark::State& state) {
 }
 // A column holds 39 joins.
 BENCHMARK(BM_TapJoinToReadBackFrame)->Iterations(39)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A frame drawn without reading it back: what the read-back adds is the difference.
+void BM_FrameAlone(benchmark::State& state) {
+    if (!started) {
+        state.SkipWithError("the host did not start");
+        return;
+    }
+    for (auto _ : state) {
+        if (!host.drawOnly()) {
+            state.SkipWithError("no frame");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FrameAlone)->Iterations(39)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same frame and read-back without a move: what the move adds is the difference.
 void BM_FrameAndReadBackAlone(benchmark::State& state) {
