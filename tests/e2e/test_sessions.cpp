@@ -211,6 +211,8 @@ TEST_F(SessionTest, OpeningFromTheCatalogueShowsThePuzzleWithItsProgress) {
     EXPECT_NE(save.find("serial=\"SN-E01\""), std::string::npos) << save;
     EXPECT_NE(save.find("<path>1 2</path>"), std::string::npos) << save;
     EXPECT_NE(save.find("memberRef=\"keep-me\""), std::string::npos) << save;
+    // The board view's state beside it.
+    EXPECT_FALSE(file(kKite, "gui.xml").empty());
     EXPECT_TRUE(host().takeKinds().empty());
 }
 
