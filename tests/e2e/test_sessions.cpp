@@ -120,6 +120,7 @@ protected:
     }
 
     HostSession& host() { return *host_; }
+    const testing_support::TempDir& root() const { return root_; }
     std::string writable() const { return root_.path() + "data/"; }
     std::string dataDir(const std::string& id) const {
         return writable() + "Linkolo/puzzles/" + id.substr(0, id.size() - 2) + "/" + id + "/";
@@ -583,4 +584,29 @@ TEST_F(SessionTest, TheOverlayOfASolvedPuzzleLeadsToTheNextAndThePreviousPuzzle)
     EXPECT_EQ(host().takeReports(), (std::vector<std::string>{"prev", "changed 0", "changed 5"}));
     EXPECT_TRUE(host().ask("isSolved")) << "the kite again, solved as it was left";
     EXPECT_NE(file(kLadder, "save.xml").find("solved=\"true\""), std::string::npos);
+}
+
+// A puzzle id from the host that could leave the puzzles directory opens an
+// empty puzzle with no files: nothing is read or written anywhere, the old
+// puzzle's files were written first, and the next real puzzle opens as usual.
+TEST_F(SessionTest, AHostileIdOpensNothingAndWritesNothing) {
+    start();
+    host().setPuzzleParams("linkolo1/../../../../escape", kVolume, 7, 9);
+    EXPECT_EQ(host().takeKinds(), std::vector<int>{0});
+    host().frames(2);
+    host().takeKinds();
+    EXPECT_NE(file(kKite, "save.xml").find("SN-E01"), std::string::npos) << "the kite wrote its files first";
+    EXPECT_FALSE(host().ask("isSolved"));
+    host().command("solve");
+    host().enterBackground();
+    host().enterForeground();
+    for (const std::string& escaped : {root().path() + "escape", root().path() + "data/escape", writable() + "escape",
+                                       writable() + "Linkolo/escape", writable() + "Linkolo/puzzles/escape"}) {
+        EXPECT_TRUE(testing_support::readFile(escaped + "/save.xml").empty()) << escaped;
+    }
+    expectBackground(frame(), kWidth, kHeight, kLightBackground);
+
+    openNext(1);
+    EXPECT_TRUE(host().ask("isCleared"));
+    EXPECT_GE(host().askInt("getErrorsCount"), 0);
 }
