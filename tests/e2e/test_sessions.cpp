@@ -537,6 +537,7 @@ TEST_F(SessionTest, ATouchCutOffByALostSurfaceCountsAsATapAndItsLateEndIsDropped
 // buttons ask the host for the next and the previous puzzle, which the host
 // opens after the core's call has returned: the old puzzle writes its files
 // first, the host hears kind 0, and the new board builds itself (kind 5).
+// A tap anywhere else asks the host to leave the puzzle.
 TEST_F(SessionTest, TheOverlayOfASolvedPuzzleLeadsToTheNextAndThePreviousPuzzle) {
     start();
     const Frame playing = frame();
@@ -583,6 +584,18 @@ TEST_F(SessionTest, TheOverlayOfASolvedPuzzleLeadsToTheNextAndThePreviousPuzzle)
     host().frames(2);
     EXPECT_EQ(host().takeReports(), (std::vector<std::string>{"prev", "changed 0", "changed 5"}));
     EXPECT_TRUE(host().ask("isSolved")) << "the kite again, solved as it was left";
+
+    // Anywhere off the buttons the overlay leaves the puzzle.
+    Frame again;
+    for (int i = 0; i < 60 && again.boxNear(kNextButton, 2).count < kButtonPixels; ++i) {
+        sleepSeconds(0.05);
+        again = frame();
+    }
+    ASSERT_GE(again.boxNear(kNextButton, 2).count, kButtonPixels) << "a reopened solved puzzle shows its overlay";
+    host().touchBegan(5, 20, 20);
+    host().touchEnded(5, 20, 20);
+    host().frames(1);
+    EXPECT_EQ(host().takeReports(), std::vector<std::string>{"exit"});
     EXPECT_NE(file(kLadder, "save.xml").find("solved=\"true\""), std::string::npos);
 }
 
