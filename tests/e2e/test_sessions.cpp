@@ -623,3 +623,23 @@ TEST_F(SessionTest, AHostileIdOpensNothingAndWritesNothing) {
     EXPECT_TRUE(host().ask("isCleared"));
     EXPECT_GE(host().askInt("getErrorsCount"), 0);
 }
+
+// The game activity's show-active-dot command zooms the board in on the
+// active dot: after the animation the board shows larger than fitted, and
+// the puzzle itself is untouched.
+TEST_F(SessionTest, ShowActiveDotZoomsInOnTheActiveDot) {
+    start(2);
+    const BoardOnScreen fitted = findBoard(frame());
+    ASSERT_TRUE(fitted.found());
+    host().showActiveDot();
+    Frame zoomed;
+    for (int i = 0; i < 20; ++i) {
+        sleepSeconds(0.03);
+        zoomed = frame();
+    }
+    const BoardOnScreen after = findBoard(zoomed);
+    ASSERT_TRUE(after.found());
+    EXPECT_GT(after.box.right - after.box.left, fitted.box.right - fitted.box.left) << "zoomed in";
+    EXPECT_TRUE(host().takeKinds().empty()) << "the view changed, not the puzzle";
+    EXPECT_TRUE(host().ask("isCleared"));
+}
