@@ -405,3 +405,45 @@ TEST_F(AtlasRenderTest, ARenderTargetsTextureJoinsAPageOnceItsTargetIsGone) {
     EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u);
     EXPECT_TRUE(render_test::colorNear(pixel(43, 35), Color4B(255, 0, 0, 255))) << "drawn from the page";
 }
+
+TEST_F(AtlasRenderTest, ACompactedPageMovesItsPicturesAndTheirSpritesFollow) {
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    const int pageSize = atlas.getPageSize();
+    atlas.setPageSize(256);
+    // Sixteen 48 x 48 pictures (64 x 64 with padding) fill the page.
+    std::vector<Texture2D*> pictures;
+    for (int i = 0; i < 16; ++i) {
+        const Color4B c(static_cast<std::uint8_t>(15 * i), static_cast<std::uint8_t>(255 - 15 * i), 100, 255);
+        pictures.push_back(Texture2D::createWithDataInAtlas(std::vector<Color4B>(48 * 48, c).data(), 48, 48, true));
+        pictures.back()->retain();
+    }
+    ASSERT_EQ(atlas.getPageCount(), 1u);
+    // Every other one goes: half the page is free, but in 64 x 64 holes.
+    for (int i = 0; i < 16; i += 2) pictures[static_cast<std::size_t>(i)]->release();
+    engine::AutoreleasePool::getInstance().drain();
+    const std::size_t compactions = atlas.getCompactionCount();
+    Texture2D* big = inAtlas(std::vector<Color4B>(100 * 100, Color4B(255, 255, 255, 255)), 100, 100);
+    EXPECT_EQ(atlas.getCompactionCount(), compactions + 1);
+    EXPECT_EQ(atlas.getPageCount(), 1u) << "made room instead of a new page";
+
+    // Each survivor still shows its own colour, drawn from where it moved to.
+    for (int i = 1; i < 16; i += 2) {
+        scene_->removeAllChildren();
+        Sprite* s = Sprite::create(pictures[static_cast<std::size_t>(i)]);
+        s->setPosition(Point(32, 32));
+        scene_->addChild(s);
+        frame();
+        EXPECT_TRUE(render_test::colorNear(pixel(32, 32), Color4B(static_cast<std::uint8_t>(15 * i),
+                                                                  static_cast<std::uint8_t>(255 - 15 * i), 100, 255)))
+            << "picture " << i;
+    }
+    Sprite* s = Sprite::create(big);
+    s->setPosition(Point(32, 32));
+    scene_->removeAllChildren();
+    scene_->addChild(s);
+    frame();
+    EXPECT_TRUE(render_test::colorNear(pixel(10, 10), Color4B(255, 255, 255, 255)));
+    scene_->removeAllChildren();
+    for (int i = 1; i < 16; i += 2) pictures[static_cast<std::size_t>(i)]->release();
+    atlas.setPageSize(pageSize);
+}
