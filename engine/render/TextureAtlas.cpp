@@ -271,8 +271,8 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
             for (std::size_t level = 0; level < regions.size(); ++level) {
                 const MipChain::Region& r = regions[level];
                 mips.copyRegion(static_cast<int>(level), r, packed);
-                glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), r.x, r.y, r.w, r.h, GL_RGBA,
-                                GL_UNSIGNED_BYTE, packed.data());
+                glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                                packed.data());
             }
         }
     }

@@ -49,6 +49,15 @@ protected:
         }
         return texels;
     }
+    // One-texel columns, black and white in turn: sampled from level 0 at a
+    // small scale they alias; from mip levels they average to grey.
+    static std::vector<Color4B> blackAndWhiteColumns(int side) {
+        std::vector<Color4B> texels;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                texels.push_back(x % 2 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 255));
+        return texels;
+    }
     Texture2D* keep(Texture2D* t) {
         if (t) {
             t->retain();
@@ -213,9 +222,7 @@ TEST_F(AtlasRenderTest, PicturesShownFarBelowTheirSizeAverageTheirMipLevels) {
     // One-texel black and white stripes at 1/8: the mean grey with mip levels;
     // sampled at level 0 the stripes would alias to black or white.
     const int side = 64;
-    std::vector<Color4B> stripes;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) stripes.push_back(x % 2 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 255));
+    const std::vector<Color4B> stripes = blackAndWhiteColumns(side);
     Texture2D* t = inAtlas(stripes, side, side);
     Sprite* s = Sprite::create(t);
     s->setScale(0.125f);
@@ -299,9 +306,7 @@ TEST_F(AtlasRenderTest, WhatCannotShareAPageStaysStandaloneAndFreedSpaceIsReused
 
 TEST_F(AtlasRenderTest, StandaloneTexturesGetMipLevelsThatSurviveAContextLoss) {
     const int side = 64;
-    std::vector<Color4B> stripes;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) stripes.push_back(x % 2 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 255));
+    const std::vector<Color4B> stripes = blackAndWhiteColumns(side);
     Texture2D* t = standalone(stripes, side, side);
     engine::TextureReloadRegistry::getInstance().registerImage(t, [&] {
         auto* image = new engine::Image();
@@ -339,9 +344,7 @@ TEST_F(AtlasRenderTest, AScopedPlacementPutsNewImagesIntoPages) {
     Texture2D* placed = nullptr;
     {
         TextureAtlas::ScopedPlacement inAtlas;
-        {
-            TextureAtlas::ScopedPlacement nested;
-        }
+        { TextureAtlas::ScopedPlacement nested; }
         EXPECT_TRUE(TextureAtlas::getInstance().isPlacingNewImages()) << "scopes nest";
         placed = keep(Texture2D::createWithImage(image));
         registry.registerImage(placed, image);
