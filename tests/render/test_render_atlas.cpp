@@ -4,6 +4,7 @@
 // pages rebuilt after a real context loss.
 #include <GLES2/gl2.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
@@ -448,5 +449,47 @@ TEST_F(AtlasRenderTest, ACompactedPageMovesItsPicturesAndTheirSpritesFollow) {
     EXPECT_TRUE(render_test::colorNear(pixel(10, 10), Color4B(255, 255, 255, 255)));
     scene_->removeAllChildren();
     for (int i = 1; i < 16; i += 2) pictures[static_cast<std::size_t>(i)]->release();
+    atlas.setPageSize(pageSize);
+}
+
+TEST_F(AtlasRenderTest, PicturesMadeInASequenceFillTheirPagesInRunsAndDrawInAsFewCalls) {
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    const int pageSize = atlas.getPageSize();
+    atlas.setPageSize(256);
+    // Line bitmaps of mixed sizes, as a board makes them one after another.
+    std::mt19937 random(4);
+    std::uniform_int_distribution<int> side(4, 60);
+    engine::Node* lines = engine::Node::create();
+    scene_->addChild(lines);
+    std::vector<GLuint> pages;
+    for (int i = 0; i < 120; ++i) {
+        const int w = side(random), h = side(random);
+        Texture2D* t = Texture2D::createWithDataInAtlas(std::vector<Color4B>(w * h, Color4B(0, 0, 255, 255)).data(),
+                                                        w, h, true);
+        ASSERT_TRUE(t->isInAtlas());
+        Sprite* s = Sprite::create(t);
+        s->setScale(0.1f);
+        lines->addChild(s);
+        if (pages.empty() || pages.back() != t->getName()) pages.push_back(t->getName());
+    }
+    ASSERT_GE(atlas.getPageCount(), 3u);
+    EXPECT_EQ(pages.size(), atlas.getPageCount()) << "each page took one run of the sequence";
+    frame();
+    EXPECT_EQ(director()->getDrawCallsLastFrame(), atlas.getPageCount());
+
+    // After removals the next pictures go where there is room, still in one run.
+    for (std::size_t i = 0; i < 40; ++i) lines->removeChild(lines->getChildren().front(), true);
+    engine::AutoreleasePool::getInstance().drain();
+    const std::size_t before = atlas.getPageCount();
+    pages.clear();
+    for (int i = 0; i < 20; ++i) {
+        Texture2D* t = Texture2D::createWithDataInAtlas(std::vector<Color4B>(30 * 30, Color4B(0, 0, 255, 255)).data(),
+                                                        30, 30, true);
+        lines->addChild(Sprite::create(t));
+        if (pages.empty() || pages.back() != t->getName()) pages.push_back(t->getName());
+    }
+    EXPECT_LE(atlas.getPageCount(), before) << "freed room is used before new pages";
+    EXPECT_LE(pages.size(), 2u);
+    scene_->removeAllChildren();
     atlas.setPageSize(pageSize);
 }
