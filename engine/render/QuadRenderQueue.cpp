@@ -1,5 +1,7 @@
 #include "engine/render/QuadRenderQueue.h"
 
+#include <algorithm>
+
 #include "engine/render/MatrixStack.h"
 #include "engine/render/Texture2D.h"
 
@@ -15,13 +17,33 @@ void QuadRenderQueue::addQuads(const V2F_C4B_T2F_Quad* quads, std::size_t count,
     if (!quads || count == 0 || !texture || flushing_) return;
     const GLuint name = texture->getName();
     if (name == 0) return;
+    const std::size_t before = quads_.size();
+    if (!culling_) {
+        quads_.insert(quads_.end(), quads, quads + count);
+    } else {
+        const float left = cullRect_.origin.x, bottom = cullRect_.origin.y;
+        const float right = left + cullRect_.size.width, top = bottom + cullRect_.size.height;
+        for (std::size_t i = 0; i < count; ++i) {
+            const V2F_C4B_T2F_Quad& q = quads[i];
+            const float minX = std::min(std::min(q.tl.x, q.tr.x), std::min(q.bl.x, q.br.x));
+            const float maxX = std::max(std::max(q.tl.x, q.tr.x), std::max(q.bl.x, q.br.x));
+            const float minY = std::min(std::min(q.tl.y, q.tr.y), std::min(q.bl.y, q.br.y));
+            const float maxY = std::max(std::max(q.tl.y, q.tr.y), std::max(q.bl.y, q.br.y));
+            if (maxX < left || minX > right || maxY < bottom || minY > top) {
+                ++culled_;
+                continue;
+            }
+            quads_.push_back(q);
+        }
+    }
+    const std::size_t added = quads_.size() - before;
+    if (added == 0) return;
     if (runs_.empty() || runs_.back().name != name || runs_.back().blend != blend) {
-        runs_.push_back({name, blend, quads_.size(), 0});
+        runs_.push_back({name, blend, before, 0});
         texture->retain();
         textures_.push_back(texture);
     }
-    quads_.insert(quads_.end(), quads, quads + count);
-    runs_.back().count += count;
+    runs_.back().count += added;
 }
 
 void QuadRenderQueue::releaseTextures(std::vector<Texture2D*>& textures) {
@@ -38,7 +60,8 @@ void QuadRenderQueue::flush() {
     MatrixStack& matrices = MatrixStack::getInstance();
     matrices.pushModelView();
     matrices.loadModelViewIdentity();
-    for (const Run& run : runs_) QuadBatch::drawQuadsWithName(quads_.data() + run.first, run.count, run.name, run.blend);
+    for (const Run& run : runs_)
+        QuadBatch::drawQuadsWithName(quads_.data() + run.first, run.count, run.name, run.blend);
     matrices.popModelView();
     quads_.clear();
     runs_.clear();

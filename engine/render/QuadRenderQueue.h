@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/base/Geometry.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/render/QuadBatch.h"
 
@@ -23,6 +24,12 @@ class Texture2D;
 // projection alone. Runs are drawn in the order their quads arrived, so the
 // node tree's drawing order is kept exactly; only the number of draw calls
 // changes.
+//
+// Culling: while a cull rectangle is set (the director sets the window's
+// for its frame, a render target its own size between begin() and end()),
+// quads lying wholly outside it are dropped as they arrive; they could not
+// have drawn a pixel. A board zoomed in on a corner of a 10,000-dot picture
+// then costs what its visible part costs.
 //
 // The queue is drawn (flushed) before anything else touches GL drawing state:
 // every GLStateCache setter flushes first, and so do render targets, frame
@@ -45,6 +52,17 @@ public:
     // Drops the pending quads without drawing them (the context was lost).
     void discard();
 
+    // The drawing target's bounds, in the space the quads arrive in.
+    void setCullRect(const Rect& bounds) {
+        cullRect_ = bounds;
+        culling_ = true;
+    }
+    void clearCullRect() { culling_ = false; }
+    bool isCulling() const { return culling_; }
+    const Rect& getCullRect() const { return cullRect_; }
+    // Quads dropped by culling since start (tests, statistics).
+    std::size_t getCulledQuadCount() const { return culled_; }
+
     std::size_t getPendingQuadCount() const { return quads_.size(); }
     std::size_t getPendingRunCount() const { return runs_.size(); }
 
@@ -63,6 +81,9 @@ private:
     std::vector<Run> runs_;
     std::vector<Texture2D*> textures_;  // retained, one per run
     bool flushing_ = false;
+    bool culling_ = false;
+    Rect cullRect_;
+    std::size_t culled_ = 0;
 };
 
 }  // namespace engine

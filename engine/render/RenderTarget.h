@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -58,6 +59,8 @@ private:
     bool active_ = false;
     GLint previousFramebuffer_ = 0;
     GLint previousViewport_[4] = {0, 0, 0, 0};
+    bool hadCullRect_ = false;
+    Rect previousCullRect_;
 };
 
 }  // namespace engine

@@ -464,8 +464,8 @@ TEST_F(AtlasRenderTest, PicturesMadeInASequenceFillTheirPagesInRunsAndDrawInAsFe
     std::vector<GLuint> pages;
     for (int i = 0; i < 120; ++i) {
         const int w = side(random), h = side(random);
-        Texture2D* t = Texture2D::createWithDataInAtlas(std::vector<Color4B>(w * h, Color4B(0, 0, 255, 255)).data(),
-                                                        w, h, true);
+        Texture2D* t =
+            Texture2D::createWithDataInAtlas(std::vector<Color4B>(w * h, Color4B(0, 0, 255, 255)).data(), w, h, true);
         ASSERT_TRUE(t->isInAtlas());
         Sprite* s = Sprite::create(t);
         s->setScale(0.1f);
@@ -492,4 +492,53 @@ TEST_F(AtlasRenderTest, PicturesMadeInASequenceFillTheirPagesInRunsAndDrawInAsFe
     EXPECT_LE(pages.size(), 2u);
     scene_->removeAllChildren();
     atlas.setPageSize(pageSize);
+}
+
+TEST_F(AtlasRenderTest, QuadsWhollyOutsideTheTargetAreDroppedAndTheRestDrawAsBefore) {
+    engine::QuadRenderQueue& queue = engine::QuadRenderQueue::getInstance();
+    Texture2D* t = inAtlas(std::vector<Color4B>(8 * 8, Color4B(255, 0, 0, 255)), 8, 8);
+    struct Case {
+        Point at;
+        bool shows;
+    } cases[] = {
+        {{20, 20}, true},    {{-10, 20}, false}, {{20, 80}, false}, {{-3, 40}, true},  // straddles the left edge
+        {{67, 40}, true},                                                              // straddles the right edge
+        {{200, -50}, false},
+    };
+    engine::Node* node = engine::Node::create();
+    scene_->addChild(node);
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::create(t);
+        s->setPosition(c.at);
+        node->addChild(s);
+    }
+    const std::size_t culled = queue.getCulledQuadCount();
+    frame();
+    EXPECT_EQ(queue.getCulledQuadCount() - culled, 3u);
+    EXPECT_FALSE(queue.isCulling()) << "only during the director's frame";
+    EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u);
+    EXPECT_TRUE(render_test::colorNear(pixel(20, 20), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(render_test::colorNear(pixel(0, 40), Color4B(255, 0, 0, 255))) << "a quad across the edge still draws";
+    EXPECT_TRUE(render_test::colorNear(pixel(63, 40), Color4B(255, 0, 0, 255)));
+
+    // A render target bigger than the window culls against its own bounds.
+    auto* target = new engine::RenderTarget();
+    ASSERT_TRUE(target->initWithSize(128, 128));
+    queue.setCullRect(Rect(0, 0, kWidth, kHeight));
+    target->beginWithClear(0, 0, 0, 0);
+    EXPECT_EQ(queue.getCullRect().size.width, 128.0f);
+    Sprite* far = Sprite::create(t);
+    far->setPosition(Point(100, 100));
+    far->visit();
+    target->end();
+    EXPECT_TRUE(queue.isCulling());
+    EXPECT_EQ(queue.getCullRect().size.width, static_cast<float>(kWidth)) << "the window's bounds again";
+    queue.clearCullRect();
+    engine::Image* image = target->newImage(false);
+    ASSERT_NE(image, nullptr);
+    // Texture order: row 0 is the bottom of what was drawn.
+    const std::uint8_t* texel = image->getData() + (100 * 128 + 100) * 4;
+    EXPECT_EQ(texel[0], 255) << "drawn into the target, not culled by the window";
+    image->release();
+    target->release();
 }
