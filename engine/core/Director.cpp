@@ -199,7 +199,7 @@ void Director::drawScene() {
         matrices.loadModelViewIdentity();
         QuadRenderQueue& queue = QuadRenderQueue::getInstance();
         // What lies outside the window cannot show.
-        queue.setCullRect(Rect(0.0f, 0.0f, win.width, win.height));
+        queue.setCullRect(0.0f, 0.0f, win.width, win.height);
         if (runningScene_) runningScene_->visit();
         queue.flush();
         queue.clearCullRect();

@@ -17,33 +17,46 @@ void QuadRenderQueue::addQuads(const V2F_C4B_T2F_Quad* quads, std::size_t count,
     if (!quads || count == 0 || !texture || flushing_) return;
     const GLuint name = texture->getName();
     if (name == 0) return;
-    const std::size_t before = quads_.size();
-    if (!culling_) {
-        quads_.insert(quads_.end(), quads, quads + count);
-    } else {
-        const float left = cullRect_.origin.x, bottom = cullRect_.origin.y;
-        const float right = left + cullRect_.size.width, top = bottom + cullRect_.size.height;
-        for (std::size_t i = 0; i < count; ++i) {
-            const V2F_C4B_T2F_Quad& q = quads[i];
-            const float minX = std::min(std::min(q.tl.x, q.tr.x), std::min(q.bl.x, q.br.x));
-            const float maxX = std::max(std::max(q.tl.x, q.tr.x), std::max(q.bl.x, q.br.x));
-            const float minY = std::min(std::min(q.tl.y, q.tr.y), std::min(q.bl.y, q.br.y));
-            const float maxY = std::max(std::max(q.tl.y, q.tr.y), std::max(q.bl.y, q.br.y));
-            if (maxX < left || minX > right || maxY < bottom || minY > top) {
-                ++culled_;
-                continue;
-            }
-            quads_.push_back(q);
+    if (culling_) {
+        // Runs of kept quads go in one insert each.
+        std::size_t i = 0;
+        while (i < count) {
+            while (i < count && !meetsCullRect(quads[i])) ++i;
+            std::size_t end = i;
+            while (end < count && meetsCullRect(quads[end])) ++end;
+            if (end > i) append(quads + i, end - i, texture, name, blend);
+            i = end;
         }
+        return;
     }
-    const std::size_t added = quads_.size() - before;
-    if (added == 0) return;
+    append(quads, count, texture, name, blend);
+}
+
+void QuadRenderQueue::append(const V2F_C4B_T2F_Quad* quads, std::size_t count, Texture2D* texture, GLuint name,
+                             const BlendFunc& blend) {
     if (runs_.empty() || runs_.back().name != name || runs_.back().blend != blend) {
-        runs_.push_back({name, blend, before, 0});
+        runs_.push_back({name, blend, quads_.size(), 0});
         texture->retain();
         textures_.push_back(texture);
     }
-    runs_.back().count += added;
+    quads_.insert(quads_.end(), quads, quads + count);
+    runs_.back().count += count;
+}
+
+void QuadRenderQueue::setCullRect(float left, float bottom, float right, float top) {
+    culling_ = true;
+    cullLeft_ = std::min(left, right);
+    cullRight_ = std::max(left, right);
+    cullBottom_ = std::min(bottom, top);
+    cullTop_ = std::max(bottom, top);
+}
+
+bool QuadRenderQueue::meetsCullRect(const V2F_C4B_T2F_Quad& q) const {
+    const float minX = std::min(std::min(q.tl.x, q.bl.x), std::min(q.tr.x, q.br.x));
+    const float maxX = std::max(std::max(q.tl.x, q.bl.x), std::max(q.tr.x, q.br.x));
+    const float minY = std::min(std::min(q.tl.y, q.bl.y), std::min(q.tr.y, q.br.y));
+    const float maxY = std::max(std::max(q.tl.y, q.bl.y), std::max(q.tr.y, q.br.y));
+    return maxX >= cullLeft_ && minX <= cullRight_ && maxY >= cullBottom_ && minY <= cullTop_;
 }
 
 void QuadRenderQueue::releaseTextures(std::vector<Texture2D*>& textures) {
@@ -60,8 +73,7 @@ void QuadRenderQueue::flush() {
     MatrixStack& matrices = MatrixStack::getInstance();
     matrices.pushModelView();
     matrices.loadModelViewIdentity();
-    for (const Run& run : runs_)
-        QuadBatch::drawQuadsWithName(quads_.data() + run.first, run.count, run.name, run.blend);
+    for (const Run& run : runs_) QuadBatch::drawQuadsWithName(quads_.data() + run.first, run.count, run.name, run.blend);
     matrices.popModelView();
     quads_.clear();
     runs_.clear();

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/base/Geometry.h"
 #include "engine/render/BlendFunc.h"
 #include "engine/render/QuadBatch.h"
 
@@ -25,12 +24,6 @@ class Texture2D;
 // node tree's drawing order is kept exactly; only the number of draw calls
 // changes.
 //
-// Culling: while a cull rectangle is set (the director sets the window's
-// for its frame, a render target its own size between begin() and end()),
-// quads lying wholly outside it are dropped as they arrive; they could not
-// have drawn a pixel. A board zoomed in on a corner of a 10,000-dot picture
-// then costs what its visible part costs.
-//
 // The queue is drawn (flushed) before anything else touches GL drawing state:
 // every GLStateCache setter flushes first, and so do render targets, frame
 // read-backs and the director at the end of a frame. Code that issues GL
@@ -40,6 +33,17 @@ class Texture2D;
 class QuadRenderQueue {
 public:
     static QuadRenderQueue& getInstance();
+
+    // The cull rectangle set last (setCullRect below), meaningful while
+    // isCulling(). The director culls its frame to the window; a render
+    // target culls to its own bounds between begin() and end() and gives
+    // the rectangle it found back at end().
+    void getCullRect(float& left, float& bottom, float& right, float& top) const {
+        left = cullLeft_;
+        bottom = cullBottom_;
+        right = cullRight_;
+        top = cullTop_;
+    }
 
     // Appends `count` quads of `texture` (ignored when it has no GL name).
     void addQuads(const V2F_C4B_T2F_Quad* quads, std::size_t count, Texture2D* texture, const BlendFunc& blend);
@@ -52,16 +56,14 @@ public:
     // Drops the pending quads without drawing them (the context was lost).
     void discard();
 
-    // The drawing target's bounds, in the space the quads arrive in.
-    void setCullRect(const Rect& bounds) {
-        cullRect_ = bounds;
-        culling_ = true;
-    }
+    // Culling: while a cull rectangle is set (target space, the space the
+    // quads arrive in), addQuads() keeps only the quads whose bounds meet
+    // it; the others would draw nothing inside it (a redraw of part of a
+    // cached layer under a scissor box of that rectangle, say). Quads that
+    // touch its edge are kept.
+    void setCullRect(float left, float bottom, float right, float top);
     void clearCullRect() { culling_ = false; }
     bool isCulling() const { return culling_; }
-    const Rect& getCullRect() const { return cullRect_; }
-    // Quads dropped by culling since start (tests, statistics).
-    std::size_t getCulledQuadCount() const { return culled_; }
 
     std::size_t getPendingQuadCount() const { return quads_.size(); }
     std::size_t getPendingRunCount() const { return runs_.size(); }
@@ -76,14 +78,16 @@ private:
         std::size_t count;
     };
     void releaseTextures(std::vector<Texture2D*>& textures);
+    void append(const V2F_C4B_T2F_Quad* quads, std::size_t count, Texture2D* texture, GLuint name,
+                const BlendFunc& blend);
+    bool meetsCullRect(const V2F_C4B_T2F_Quad& quad) const;
 
     std::vector<V2F_C4B_T2F_Quad> quads_;
     std::vector<Run> runs_;
     std::vector<Texture2D*> textures_;  // retained, one per run
     bool flushing_ = false;
     bool culling_ = false;
-    Rect cullRect_;
-    std::size_t culled_ = 0;
+    float cullLeft_ = 0.0f, cullBottom_ = 0.0f, cullRight_ = 0.0f, cullTop_ = 0.0f;
 };
 
 }  // namespace engine

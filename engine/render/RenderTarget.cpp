@@ -113,8 +113,8 @@ void RenderTarget::begin() {
     // Its own bounds while it is active; the previous ones come back at end().
     QuadRenderQueue& queue = QuadRenderQueue::getInstance();
     hadCullRect_ = queue.isCulling();
-    previousCullRect_ = queue.getCullRect();
-    queue.setCullRect(Rect(0.0f, 0.0f, size.width, size.height));
+    queue.getCullRect(previousCull_[0], previousCull_[1], previousCull_[2], previousCull_[3]);
+    queue.setCullRect(0.0f, 0.0f, size.width, size.height);
 }
 
 void RenderTarget::beginWithClear(float r, float g, float b, float a) {
@@ -137,7 +137,7 @@ void RenderTarget::end() {
     QuadRenderQueue& queue = QuadRenderQueue::getInstance();
     queue.flush();
     if (hadCullRect_) {
-        queue.setCullRect(previousCullRect_);
+        queue.setCullRect(previousCull_[0], previousCull_[1], previousCull_[2], previousCull_[3]);
     } else {
         queue.clearCullRect();
     }

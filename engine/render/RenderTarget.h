@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -60,7 +59,7 @@ private:
     GLint previousFramebuffer_ = 0;
     GLint previousViewport_[4] = {0, 0, 0, 0};
     bool hadCullRect_ = false;
-    Rect previousCullRect_;
+    float previousCull_[4] = {0, 0, 0, 0};  // left, bottom, right, top
 };
 
 }  // namespace engine

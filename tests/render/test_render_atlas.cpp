@@ -512,9 +512,13 @@ TEST_F(AtlasRenderTest, QuadsWhollyOutsideTheTargetAreDroppedAndTheRestDrawAsBef
         s->setPosition(c.at);
         node->addChild(s);
     }
-    const std::size_t culled = queue.getCulledQuadCount();
+    // Visited as the director's frame visits: three of the six reach the queue.
+    queue.setCullRect(0, 0, kWidth, kHeight);
+    node->visit();
+    EXPECT_EQ(queue.getPendingQuadCount(), 3u);
+    queue.discard();
+    queue.clearCullRect();
     frame();
-    EXPECT_EQ(queue.getCulledQuadCount() - culled, 3u);
     EXPECT_FALSE(queue.isCulling()) << "only during the director's frame";
     EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u);
     EXPECT_TRUE(render_test::colorNear(pixel(20, 20), Color4B(255, 0, 0, 255)));
@@ -524,15 +528,18 @@ TEST_F(AtlasRenderTest, QuadsWhollyOutsideTheTargetAreDroppedAndTheRestDrawAsBef
     // A render target bigger than the window culls against its own bounds.
     auto* target = new engine::RenderTarget();
     ASSERT_TRUE(target->initWithSize(128, 128));
-    queue.setCullRect(Rect(0, 0, kWidth, kHeight));
+    queue.setCullRect(0, 0, kWidth, kHeight);
     target->beginWithClear(0, 0, 0, 0);
-    EXPECT_EQ(queue.getCullRect().size.width, 128.0f);
+    float left = 0, bottom = 0, right = 0, top = 0;
+    queue.getCullRect(left, bottom, right, top);
+    EXPECT_EQ(right, 128.0f);
     Sprite* far = Sprite::create(t);
     far->setPosition(Point(100, 100));
     far->visit();
     target->end();
     EXPECT_TRUE(queue.isCulling());
-    EXPECT_EQ(queue.getCullRect().size.width, static_cast<float>(kWidth)) << "the window's bounds again";
+    queue.getCullRect(left, bottom, right, top);
+    EXPECT_EQ(right, static_cast<float>(kWidth)) << "the window's bounds again";
     queue.clearCullRect();
     engine::Image* image = target->newImage(false);
     ASSERT_NE(image, nullptr);
