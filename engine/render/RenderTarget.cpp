@@ -4,6 +4,7 @@
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Image.h"
 #include "engine/render/MatrixStack.h"
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureReloadRegistry.h"
@@ -96,6 +97,8 @@ void RenderTarget::rebuildFramebuffer() {
 
 void RenderTarget::begin() {
     if (active_ || framebuffer_ == 0) return;
+    // Quads queued for the previous target belong there.
+    QuadRenderQueue::getInstance().flush();
     active_ = true;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer_);
     glGetIntegerv(GL_VIEWPORT, previousViewport_);
@@ -116,6 +119,7 @@ void RenderTarget::beginWithClear(float r, float g, float b, float a) {
 
 void RenderTarget::clear(float r, float g, float b, float a) {
     if (!active_) return;
+    QuadRenderQueue::getInstance().flush();
     GLfloat previous[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
     glClearColor(r, g, b, a);
@@ -125,6 +129,7 @@ void RenderTarget::clear(float r, float g, float b, float a) {
 
 void RenderTarget::end() {
     if (!active_) return;
+    QuadRenderQueue::getInstance().flush();
     active_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
     glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
@@ -135,6 +140,7 @@ void RenderTarget::end() {
 
 Image* RenderTarget::newImage(bool flipRows) {
     if (!texture_ || framebuffer_ == 0) return nullptr;
+    QuadRenderQueue::getInstance().flush();
     const int wide = texture_->getPixelsWide();
     const int high = texture_->getPixelsHigh();
     Image* image = new Image();

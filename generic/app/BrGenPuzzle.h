@@ -117,6 +117,8 @@ public:
     // not retained (null clears it).
     void setViewStateSource(BrGenViewStateSource* source) { viewStateSource_ = source; }
     BrGenViewStateSource* getViewStateSource() const { return viewStateSource_; }
+    // Writes "gui.xml" alone from the view-state source, behind the gate (a view reset outside closing).
+    bool writeViewState() { return getMayWriteFiles() && writeViewStateFile(); }
 
     // The domain part of the save's "xmlns:ssavn" namespace.
     static const char* const kSaveNamespaceDomain;
