@@ -49,6 +49,7 @@ Texture2D* Texture2D::createWithImage(const Image* image) {
         texture->release();
         return nullptr;
     }
+    if (TextureAtlas::getInstance().isPlacingNewImages()) texture->mipmapIfPossible();
     return autoreleased(texture);
 }
 
@@ -63,12 +64,18 @@ Texture2D* Texture2D::createWithString(const std::string& text, const FontDefini
 
 Texture2D* Texture2D::createWithDataInAtlas(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied) {
     Texture2D* texture = new Texture2D();
-    if (!texture->initInAtlas(rgba, pixelsWide, pixelsHigh, premultiplied) &&
-        !texture->initWithData(rgba, pixelsWide, pixelsHigh, premultiplied)) {
+    if (texture->initInAtlas(rgba, pixelsWide, pixelsHigh, premultiplied)) return autoreleased(texture);
+    if (!texture->initWithData(rgba, pixelsWide, pixelsHigh, premultiplied)) {
         texture->release();
         return nullptr;
     }
+    texture->mipmapIfPossible();
     return autoreleased(texture);
+}
+
+void Texture2D::mipmapIfPossible() {
+    // Meant for a page, so meant to be shown small: levels of its own instead.
+    if (Renderer::getInstance().canMipmap(pixelsWide_, pixelsHigh_)) setMipmapTexParameters();
 }
 
 Texture2D* Texture2D::createWithImageInAtlas(Image* image) {
@@ -84,6 +91,7 @@ Texture2D* Texture2D::createWithImageInAtlas(Image* image) {
         texture->release();
         return nullptr;
     }
+    texture->mipmapIfPossible();
     TextureReloadRegistry::getInstance().registerImage(texture, image);
     return autoreleased(texture);
 }

@@ -40,12 +40,14 @@ public:
     // Scheduled for deferred release; null when the init fails.
     static Texture2D* createWithData(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied = true);
     // In an atlas page instead while a TextureAtlas::ScopedPlacement is alive
-    // and the image fits one.
+    // and the image fits one; one too big for a page then gets mip levels of
+    // its own where the driver can mipmap its size.
     static Texture2D* createWithImage(const Image* image);
     static Texture2D* createWithString(const std::string& text, const FontDefinition& definition);
     // In a shared, mipmapped atlas page when it fits one, else standalone as
     // createWithData / createWithImage make it (the image then registered for
-    // reloading). The atlas keeps its own copy of the pixels.
+    // reloading), with mip levels of its own where the driver can mipmap its
+    // size. The atlas keeps its own copy of the pixels.
     static Texture2D* createWithDataInAtlas(const void* rgba, int pixelsWide, int pixelsHigh,
                                             bool premultiplied = true);
     static Texture2D* createWithImageInAtlas(Image* image);
@@ -104,6 +106,7 @@ private:
     friend class TextureAtlas;
     bool initInAtlas(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied);
     void leaveAtlas();
+    void mipmapIfPossible();
     bool upload(const void* rgba, int pixelsWide, int pixelsHigh);
     void applyFilter();
 

@@ -9,6 +9,7 @@
 #include "engine/render/AtlasPacker.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Image.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -20,30 +21,41 @@ namespace {
 const char* kTag = "TextureAtlas";
 }
 
+// Past this many changed rectangles, or a quarter of the page, one upload of
+// every level is cheaper than many small ones.
+constexpr std::size_t kMaxDirtyRects = 64;
+
 struct TextureAtlasPage {
-    explicit TextureAtlasPage(int edge)
-        : size(edge),
-          packer(edge, edge, TextureAtlas::kGranularity),
-          pixels(static_cast<std::size_t>(edge) * edge * 4, 0) {}
+    explicit TextureAtlasPage(int edge) : size(edge), packer(edge, edge, TextureAtlas::kGranularity), mips(edge) {}
 
     int size;
     GLuint name = 0;
     unsigned generation = 0;
     AtlasPacker packer;
-    std::vector<std::uint8_t> pixels;  // level 0, rows top first
+    MipChain mips;  // level 0 is the page, rows top first
     std::map<Texture2D*, AtlasPacker::Rect> cells;
-    // Rows [dirtyTop, dirtyBottom) changed since the last upload.
-    int dirtyTop = 0;
-    int dirtyBottom = 0;
+    // Level-0 rectangles changed since the last upload, or the whole page.
+    std::vector<MipChain::Region> dirty;
+    long long dirtyArea = 0;
+    bool allDirty = false;
 
-    void markDirty(int top, int bottom) {
-        if (dirtyTop == dirtyBottom) {
-            dirtyTop = top;
-            dirtyBottom = bottom;
-        } else {
-            dirtyTop = std::min(dirtyTop, top);
-            dirtyBottom = std::max(dirtyBottom, bottom);
-        }
+    std::uint8_t* pixels() { return mips.data(0); }
+    void markDirty(int x, int y, int w, int h) {
+        if (allDirty) return;
+        dirty.push_back({x, y, w, h});
+        dirtyArea += static_cast<long long>(w) * h;
+        if (dirty.size() > kMaxDirtyRects || dirtyArea > static_cast<long long>(size) * size / 4) markAllDirty();
+    }
+    void markAllDirty() {
+        allDirty = true;
+        dirty.clear();
+        dirtyArea = 0;
+    }
+    bool hasChanges() const { return allDirty || !dirty.empty(); }
+    void clearChanges() {
+        allDirty = false;
+        dirty.clear();
+        dirtyArea = 0;
     }
     bool isCurrent() const { return name != 0 && generation == Renderer::getInstance().getContextGeneration(); }
 };
@@ -81,16 +93,16 @@ void TextureAtlas::place(TextureAtlasPage* page, Texture2D* texture, const void*
     const std::size_t stride = static_cast<std::size_t>(page->size) * 4;
     // The whole cell: a reused place still holds its last picture.
     for (int row = 0; row < size.h; ++row) {
-        std::memset(&page->pixels[(y + row) * stride + static_cast<std::size_t>(x) * 4], 0,
+        std::memset(&page->pixels()[(y + row) * stride + static_cast<std::size_t>(x) * 4], 0,
                     static_cast<std::size_t>(size.w) * 4);
     }
     const auto* source = static_cast<const std::uint8_t*>(rgba);
     for (int row = 0; row < h; ++row) {
-        std::memcpy(&page->pixels[(y + row) * stride + static_cast<std::size_t>(x) * 4],
+        std::memcpy(&page->pixels()[(y + row) * stride + static_cast<std::size_t>(x) * 4],
                     source + static_cast<std::size_t>(row) * w * 4, static_cast<std::size_t>(w) * 4);
     }
     page->cells[texture] = {cell.x, cell.y, size.w, size.h};
-    page->markDirty(y, y + size.h);
+    page->markDirty(x, y, size.w, size.h);
     texture->atlasPage_ = page;
     texture->atlasX_ = x;
     texture->atlasY_ = y;
@@ -108,15 +120,16 @@ bool TextureAtlas::compactInto(TextureAtlasPage* page, Texture2D* texture, int w
     if (!page->packer.repack(sizes, placed)) return false;
     // Quads already queued hold the old places.
     QuadRenderQueue::getInstance().flush();
-    std::vector<std::uint8_t> old(static_cast<std::size_t>(page->size) * page->size * 4, 0);
-    old.swap(page->pixels);
+    const std::size_t bytes = static_cast<std::size_t>(page->size) * page->size * 4;
+    std::vector<std::uint8_t> old(page->pixels(), page->pixels() + bytes);
+    std::memset(page->pixels(), 0, bytes);
     const std::size_t stride = static_cast<std::size_t>(page->size) * 4;
     for (std::size_t i = 0; i < members.size(); ++i) {
         Texture2D* member = members[i];
         const int mw = member->getPixelsWide();
         const int mh = member->getPixelsHigh();
         for (int row = 0; row < mh; ++row) {
-            std::memcpy(&page->pixels[(placed[i].y + row) * stride + static_cast<std::size_t>(placed[i].x) * 4],
+            std::memcpy(&page->pixels()[(placed[i].y + row) * stride + static_cast<std::size_t>(placed[i].x) * 4],
                         &old[(member->atlasY_ + row) * stride + static_cast<std::size_t>(member->atlasX_) * 4],
                         static_cast<std::size_t>(mw) * 4);
         }
@@ -126,7 +139,7 @@ bool TextureAtlas::compactInto(TextureAtlasPage* page, Texture2D* texture, int w
     }
     x = placed.back().x;
     y = placed.back().y;
-    page->markDirty(0, page->size);
+    page->markAllDirty();
     ++compactions_;
     (void)texture;
     return true;
@@ -220,7 +233,7 @@ void TextureAtlas::textureDestroyed(Texture2D* texture) {
 
 void TextureAtlas::upload(TextureAtlasPage* page) {
     const bool fresh = !page->isCurrent();
-    if (!fresh && page->dirtyTop == page->dirtyBottom) return;
+    if (!fresh && !page->hasChanges()) return;
     if (!Renderer::hasCurrentContext()) return;
     if (fresh) {
         GLuint name = 0;
@@ -232,23 +245,40 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
         page->name = name;
         page->generation = Renderer::getInstance().getContextGeneration();
         GLStateCache::bindTexture2D(name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page->size, page->size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     page->pixels.data());
     } else {
-        // Whole rows: GLES2 has no row length for partial-width uploads.
         GLStateCache::bindTexture2D(page->name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        const std::size_t stride = static_cast<std::size_t>(page->size) * 4;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, page->dirtyTop, page->size, page->dirtyBottom - page->dirtyTop, GL_RGBA,
-                        GL_UNSIGNED_BYTE, &page->pixels[page->dirtyTop * stride]);
     }
-    glGenerateMipmap(GL_TEXTURE_2D);
-    page->dirtyTop = page->dirtyBottom = 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    MipChain& mips = page->mips;
+    if (fresh || page->allDirty) {
+        // Every level, from the kept pixels.
+        mips.rebuild();
+        for (int level = 0; level < mips.getLevelCount(); ++level) {
+            const int edge = mips.getEdge(level);
+            if (fresh) {
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, mips.data(level));
+            } else {
+                glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, edge, edge, GL_RGBA, GL_UNSIGNED_BYTE, mips.data(level));
+            }
+        }
+    } else {
+        // Only what the changed rectangles reach, level by level.
+        std::vector<std::uint8_t> packed;
+        for (const MipChain::Region& changed : page->dirty) {
+            const std::vector<MipChain::Region> regions = mips.update(changed);
+            for (std::size_t level = 0; level < regions.size(); ++level) {
+                const MipChain::Region& r = regions[level];
+                mips.copyRegion(static_cast<int>(level), r, packed);
+                glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), r.x, r.y, r.w, r.h, GL_RGBA,
+                                GL_UNSIGNED_BYTE, packed.data());
+            }
+        }
+    }
+    page->clearChanges();
 }
 
 GLuint TextureAtlas::pageName(TextureAtlasPage* page) {
@@ -261,7 +291,32 @@ int TextureAtlas::pageSizeOf(const TextureAtlasPage* page) const {
     return page ? page->size : 0;
 }
 
+void TextureAtlas::addTextureWhenPossible(Texture2D* texture) {
+    if (!texture || texture->atlasPage_) return;
+    if (std::find(waiting_.begin(), waiting_.end(), texture) != waiting_.end()) return;
+    if (TextureReloadRegistry::getInstance().isRenderTargetTexture(texture)) {
+        texture->retain();
+        waiting_.push_back(texture);
+        return;
+    }
+    addTexture(texture);
+}
+
 void TextureAtlas::uploadPendingPages() {
+    if (!waiting_.empty()) {
+        std::vector<Texture2D*> still;
+        std::vector<Texture2D*> done;
+        for (Texture2D* texture : waiting_) {
+            if (TextureReloadRegistry::getInstance().isRenderTargetTexture(texture)) {
+                still.push_back(texture);
+            } else {
+                addTexture(texture);
+                done.push_back(texture);
+            }
+        }
+        waiting_.swap(still);
+        for (Texture2D* texture : done) texture->release();
+    }
     for (TextureAtlasPage* page : pages_) upload(page);
 }
 
@@ -270,7 +325,7 @@ std::size_t TextureAtlas::reloadAllPages() {
     for (TextureAtlasPage* page : pages_) {
         // The old name died with its context.
         page->name = 0;
-        page->dirtyTop = page->dirtyBottom = 0;
+        page->clearChanges();
         upload(page);
         if (page->isCurrent()) refilled += page->cells.size();
     }

@@ -31,8 +31,9 @@ struct TextureAtlasPage;
 // log2(kGranularity) (scales down to 1/16) mixes two pictures, with bilinear
 // filtering included; smaller levels do mix neighbours' edges.
 //
-// The atlas keeps each page's pixels, level 0, in memory: it uploads what
-// changed (and regenerates the page's mip levels) once before the next draw,
+// The atlas keeps each page's pixels and mip levels in memory (MipChain): it
+// uploads what changed, with just the texels of each level that the change
+// reaches, once before the next draw (a whole page when much changed),
 // rebuilds pages after a context loss (TextureReloadRegistry calls
 // reloadAllPages) and moves pictures when it compacts a page. A texture
 // placed from the image registered for it in TextureReloadRegistry has that
@@ -57,6 +58,16 @@ public:
     // graphics context.
     bool addTexture(Texture2D* texture, const void* rgba = nullptr);
 
+    // addTexture() now, or, for the texture of a render target that is still
+    // alive (a strip drawn into a render texture, whose target goes with the
+    // frame's deferred releases), at the start of the first frame after the
+    // target is gone. The texture is retained while it waits; sprites on it
+    // draw from its own GL texture until then and from the page after, with
+    // nothing for their owners to do. A texture that cannot go into a page
+    // for another reason stays standalone (logged).
+    void addTextureWhenPossible(Texture2D* texture);
+    std::size_t getWaitingTextureCount() const { return waiting_.size(); }
+
     // While one is alive, Texture2D::createWithImage puts what fits into a
     // page. Code that gets its textures from helpers it does not own (the
     // host-rendered images of a board, say) opts in around those calls:
@@ -71,8 +82,9 @@ public:
     };
     bool isPlacingNewImages() const { return placementScopes_ > 0; }
 
-    // Brings every page's GL texture up to date; the director calls it before
-    // drawing a frame. Needs the context current.
+    // Places the waiting textures that can go now, then brings every page's
+    // GL texture up to date; the director calls it before drawing a frame.
+    // Needs the context current.
     void uploadPendingPages();
     // After a context loss (the new context current): new GL textures from
     // the kept pixels. Returns the number of textures refilled.
@@ -112,6 +124,7 @@ private:
     int pageSize_ = kDefaultPageSize;
     std::size_t compactions_ = 0;
     int placementScopes_ = 0;
+    std::vector<Texture2D*> waiting_;  // retained
 };
 
 }  // namespace engine

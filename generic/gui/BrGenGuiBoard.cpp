@@ -570,10 +570,11 @@ void BrGenGuiBoard::scheduleInitializeGui(float) {
 void BrGenGuiBoard::initializeGui() {
     updatePreferences();
     loadGuiDataFromXML();
-    if (getIsBoardSolved() && std::fabs(getScale() - getMinZoom()) < 0.001f) showCongratulations(puzzle_);
     setVisible(true);
     setSwallowsTouches(true);
     setTouchEnabled(true);
+    // After touches are on: the overlay keeps the board's touches off while it is shown.
+    if (getIsBoardSolved() && std::fabs(getScale() - getMinZoom()) < 0.001f) showCongratulations(puzzle_);
     engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_PUZZLE_LOADED, this);
 }
 

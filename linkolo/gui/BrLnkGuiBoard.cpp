@@ -18,8 +18,8 @@
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextureAtlas.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "generic/app/BrAppUtils.h"
@@ -168,7 +168,8 @@ BrLnkGuiBoard::LineBitmap BrLnkGuiBoard::lineBitmapFor(const Point& a, const Poi
         bitmap.start = Point(0.0f, (left.y - ymin) * s);
         bitmap.end = Point(dx * s, (right.y - ymin) * s);
         bitmap.stroke = width * s;
-        bitmap.size = Size(std::max(dx * s + 2.0f * bitmap.stroke, 1.0f), std::max(dy * s + 2.0f * bitmap.stroke, 1.0f));
+        bitmap.size =
+            Size(std::max(dx * s + 2.0f * bitmap.stroke, 1.0f), std::max(dy * s + 2.0f * bitmap.stroke, 1.0f));
         const bool fits = bitmap.size.width < maxTextureSize && bitmap.size.height < maxTextureSize;
         if (fits || halving >= kMaxLineHalvings) break;
         s = s / 2.0f;
@@ -241,7 +242,8 @@ bool BrLnkGuiBoard::init() {
     if (!BrGenGuiBoard::init()) return false;
     BrLnkModelBoard* board = getDotBoard();
     if (!board) {
-        engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(), "BrLnkGuiBoard::init -> the puzzle has no dot board");
+        engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(),
+                         "BrLnkGuiBoard::init -> the puzzle has no dot board");
         removeAllObservers();
         return false;
     }
@@ -376,8 +378,9 @@ engine::Sprite* BrLnkGuiBoard::getDotSprite(int dotId) const {
 }
 
 engine::Node* BrLnkGuiBoard::getHintNode(int dotId) const {
-    return dotId > 0 && static_cast<std::size_t>(dotId) < hintNodes_.size() ? hintNodes_[static_cast<std::size_t>(dotId)]
-                                                                             : nullptr;
+    return dotId > 0 && static_cast<std::size_t>(dotId) < hintNodes_.size()
+               ? hintNodes_[static_cast<std::size_t>(dotId)]
+               : nullptr;
 }
 
 std::size_t BrLnkGuiBoard::dotArraySizeFor() const {
@@ -441,9 +444,9 @@ void BrLnkGuiBoard::initializeGui() {
     const float cell = 7.0f * textureScale_;
     engine::releaseAndClear(digitStrip_);
     digitStrip_ = retained(BrGenGuiUtils::textureForValuesRange(0, 10, Size(cell, cell), kDigitsFont,
-                                                               7.0f * 0.8f * textureScale_, false, nullptr));
-    engine::Node* hints = digitStrip_ ? static_cast<engine::Node*>(engine::SpriteBatchNode::create(digitStrip_, 10))
-                                      : nullptr;
+                                                                7.0f * 0.8f * textureScale_, false, nullptr));
+    engine::Node* hints =
+        digitStrip_ ? static_cast<engine::Node*>(engine::SpriteBatchNode::create(digitStrip_, 10)) : nullptr;
     // Without a strip there are no labels, but the place stays for them.
     if (!hints) hints = engine::Node::create();
     addChild(hints, 3, kHintsTag);
@@ -551,7 +554,8 @@ engine::Node* BrLnkGuiBoard::hintNodeWithColor(int number, const Color3B& color)
         if (!digit) continue;
         digit->setColor(color);
         digit->setAnchorPoint(Point(0.5f, 0.5f));
-        digit->setPosition((count - static_cast<float>(i)) * advance - advance / 2.0f, h / 2.0f + h * (1.0f - 0.7f) / 2.0f);
+        digit->setPosition((count - static_cast<float>(i)) * advance - advance / 2.0f,
+                           h / 2.0f + h * (1.0f - 0.7f) / 2.0f);
         label->addChild(digit);
     }
     return label;
@@ -821,8 +825,9 @@ void BrLnkGuiBoard::onDataUpdated(engine::Ref* object) {
         if (getNumberOfRunningActions() == 0) {
             engine::Array* actions = engine::Array::create();
             zoom(getMinZoom(), Point(0.0f, 0.0f), actions);
-            runAction(engine::Sequence::create(
-                {engine::Spawn::create(actions), engine::CallFunc::create(this, &BrLnkGuiBoard::onSolvedAnimationEnded)}));
+            runAction(
+                engine::Sequence::create({engine::Spawn::create(actions),
+                                          engine::CallFunc::create(this, &BrLnkGuiBoard::onSolvedAnimationEnded)}));
         }
     } else {
         clearCongratulations();

@@ -143,8 +143,8 @@ public:
     engine::Node* hintNodeWithColor(int number, const engine::Color3B& color);
     void buildLinesWithPathScale(float pathScale, bool force);
     float lineScaleForScale(float scale, bool solved, float renderScale) const;
-    void addLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, float width, float nodeScale,
-                                 float renderScale, bool solved, bool skip);
+    void addLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b, float width, float nodeScale, float renderScale,
+                                 bool solved, bool skip);
     void removeLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b);
     void highlightDot(BrLnkFormatDot* dot, bool flag);
     void unhighlightDot(BrLnkFormatDot* dot);
@@ -218,6 +218,10 @@ private:
     bool directionAllows(int r) const { return dragDirection_ == 0 || dragDirection_ == r; }
     engine::Point firstTouchBoardPoint() const;
     bool isOurPayload(engine::Ref* object) const;
+    // Undo, redo and show solution start from no active dot.
+    void forgetActiveDot();
+    // The next tap, drag or long press ends the check's state.
+    void clearErrorsShown();
 
     float maxTextureSize_ = 4064.0f;
     float minDotSizeSolved_ = 4.0f;

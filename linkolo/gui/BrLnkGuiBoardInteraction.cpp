@@ -32,6 +32,19 @@ Point BrLnkGuiBoard::firstTouchBoardPoint() const {
     return boardPointOfViewLocation(firstTouch_->getLocationInView());
 }
 
+void BrLnkGuiBoard::clearErrorsShown() {
+    if (!errorsShown_) return;
+    showErrors(false);
+    errorsShown_ = false;
+}
+
+void BrLnkGuiBoard::forgetActiveDot() {
+    unhighlightDot(activeDot_);
+    activeDot_ = nullptr;
+    dragDirection_ = 0;
+    currentDotId_ = 0;
+}
+
 // ---- Gestures ----------------------------------------------------------------
 
 bool BrLnkGuiBoard::handleBeginGesture(const Point&) {
@@ -72,10 +85,7 @@ void BrLnkGuiBoard::detectedDragGesture(const Point&) {
 }
 
 bool BrLnkGuiBoard::handleTapGesture(const Point& p) {
-    if (errorsShown_) {
-        showErrors(false);
-        errorsShown_ = false;
-    }
+    clearErrorsShown();
     // A tracked movement: the end of the gesture completes the drag.
     if (dragTargetDot_) return true;
     BrLnkModelBoard* board = getDotBoard();
@@ -154,18 +164,12 @@ void BrLnkGuiBoard::completeDragGesture(Point q) {
 }
 
 bool BrLnkGuiBoard::handleDragGesture(const Point&) {
-    if (errorsShown_) {
-        showErrors(false);
-        errorsShown_ = false;
-    }
+    clearErrorsShown();
     return true;
 }
 
 bool BrLnkGuiBoard::handlePressGesture(const Point&) {
-    if (errorsShown_) {
-        showErrors(false);
-        errorsShown_ = false;
-    }
+    clearErrorsShown();
     return true;
 }
 
@@ -174,19 +178,19 @@ bool BrLnkGuiBoard::handlePressGesture(const Point&) {
 void BrLnkGuiBoard::onActionShowActiveDot(engine::Ref*) {
     if (!activeDot_) return;
     const float z = activeDotZoom_;
-    const Point target = showActiveDotPosition(getWinSize(), getBoardSize(), boardMargin_, z,
-                                               static_cast<float>(activeDot_->getX()),
-                                               static_cast<float>(activeDot_->getY()));
+    const Point target =
+        showActiveDotPosition(getWinSize(), getBoardSize(), boardMargin_, z, static_cast<float>(activeDot_->getX()),
+                              static_cast<float>(activeDot_->getY()));
     rescaleDotsForScale(z);
     if (getNumberOfRunningActions() > 0) {
         setScale(z);
         setPosition(target);
     } else {
-        runAction(engine::Sequence::create(
-            {engine::CallFunc::create(this, &BrLnkGuiBoard::onShowActiveDotAnimationStarted),
-             engine::Spawn::create({engine::ScaleTo::create(kShowActiveDotDuration, z),
-                                    engine::MoveTo::create(kShowActiveDotDuration, target)}),
-             engine::CallFunc::create(this, &BrLnkGuiBoard::onShowActiveDotAnimationEnded)}));
+        runAction(
+            engine::Sequence::create({engine::CallFunc::create(this, &BrLnkGuiBoard::onShowActiveDotAnimationStarted),
+                                      engine::Spawn::create({engine::ScaleTo::create(kShowActiveDotDuration, z),
+                                                             engine::MoveTo::create(kShowActiveDotDuration, target)}),
+                                      engine::CallFunc::create(this, &BrLnkGuiBoard::onShowActiveDotAnimationEnded)}));
     }
     isFitZoom_ = false;
 }
@@ -196,19 +200,15 @@ void BrLnkGuiBoard::onActionShowActiveDot(engine::Ref*) {
 void BrLnkGuiBoard::onShowActiveDotAnimationStarted() {}
 void BrLnkGuiBoard::onShowActiveDotAnimationEnded() {}
 
+// The replay posts the active dot to restore (onSetActiveDot); with
+// nothing to replay the board stays without one.
 void BrLnkGuiBoard::onActionUndo(engine::Ref*) {
-    unhighlightDot(activeDot_);
-    activeDot_ = nullptr;
-    dragDirection_ = 0;
-    currentDotId_ = 0;
+    forgetActiveDot();
     getDotBoard()->undo(false);
 }
 
 void BrLnkGuiBoard::onActionRedo(engine::Ref*) {
-    unhighlightDot(activeDot_);
-    activeDot_ = nullptr;
-    dragDirection_ = 0;
-    currentDotId_ = 0;
+    forgetActiveDot();
     getDotBoard()->redo();
 }
 
@@ -228,10 +228,7 @@ void BrLnkGuiBoard::onActionRestart(engine::Ref*) {
 
 void BrLnkGuiBoard::onActionShowSolution(engine::Ref*) {
     showErrors(false);
-    unhighlightDot(activeDot_);
-    activeDot_ = nullptr;
-    currentDotId_ = 0;
-    dragDirection_ = 0;
+    forgetActiveDot();
     getDotBoard()->solve();
 }
 

@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,8 +17,8 @@
 #include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 #include "generic/app/BrGenNotifications.h"
 #include "tests/host/HostBitmapCallback.h"
 #include "tests/host/HostGl.h"
@@ -110,9 +111,9 @@ protected:
         const bool ok = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
                         std::abs(got.b - want.b) <= tolerance;
         if (ok) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                             << "), want (" << int(want.r) << ", " << int(want.g) << ", "
-                                             << int(want.b) << ")";
+        return ::testing::AssertionFailure()
+               << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), want (" << int(want.r)
+               << ", " << int(want.g) << ", " << int(want.b) << ")";
     }
     static Color4B rgb(unsigned packed) {
         return Color4B((packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF, 255);
@@ -325,6 +326,97 @@ TEST_F(LnkGuiBoardRenderTest, TheDragBandFollowsTheFingerFromTheActiveDot) {
     frame(0.0);
     EXPECT_TRUE(near(at(one + Point(0, -10)), kWhite));
     EXPECT_EQ(scene_->model()->getLines()->count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A larger picture for the eye: a ring of 48 dots in two half circles, the
+// red one joined, the blue one not yet.
+TEST_F(LnkGuiBoardRenderTest, ARingHalfDrawn) {
+    useWindow(540, 960);
+    const double pi = 3.14159265358979323846;
+    std::vector<Dot> red;
+    std::vector<Dot> blue;
+    for (int k = 0; k < 48; ++k) {
+        const double a = 2.0 * pi * k / 48.0;
+        const int x = static_cast<int>(std::lround(100 + 80 * std::cos(a)));
+        const int y = static_cast<int>(std::lround(100 - 80 * std::sin(a)));
+        Dot d{k + 1, k < 24 ? 0 : 1, x, y, static_cast<float>(-a), 5.0f};
+        (k < 24 ? red : blue).push_back(d);
+    }
+    scene_ = std::make_unique<DotBoardScene>(definition(200, 200, {kRed, kBlue}, {red, blue}));
+    BrLnkGuiBoard* board = scene_->open();
+    ASSERT_NE(board, nullptr);
+    for (int id = 2; id <= 24; ++id) tapDot(id);
+    EXPECT_EQ(scene_->model()->getLines()->count(), 23u);
+    writeRender("lnk_board_ring");
+    const Point mid = (scene_->pointOf(6) + scene_->pointOf(7)) * 0.5f;
+    EXPECT_TRUE(near(at(mid), rgb(kRed), 30));
+    const Point open = (scene_->pointOf(30) + scene_->pointOf(31)) * 0.5f;
+    EXPECT_TRUE(near(at(open), kWhite));
+    EXPECT_TRUE(near(atDot(24, Point(-2.4f, 0)), Color4B(241, 188, 188, 255), 12));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LnkGuiBoardRenderTest, NumbersAndDotsComeBackAfterTheSurfaceIsRecreated) {
+    BrLnkGuiBoard* board = open();
+    ASSERT_NE(board, nullptr);
+    tapDot(2);
+    frame(0.0);
+    const Point label = scene_->pointOf(3) + Point(5.8f, 0);
+    ASSERT_TRUE(hasRedInk(label, 2.0f));
+
+    ASSERT_TRUE(surface_->recreateContext());
+    ASSERT_TRUE(engine::Renderer::getInstance().reloadAfterContextLoss());
+    director()->setGLDefaultValues();
+    engine::NotificationCenter::getInstance().postNotification(NOTIFY_SYSTEM_PUZZLE_RELOADING);
+    frame(0.0);
+    EXPECT_TRUE(hasRedInk(label, 2.0f));
+    EXPECT_TRUE(near(atDot(6), rgb(kBlue)));
+    EXPECT_TRUE(near(at(Point(20, 70)), rgb(kRed)));
+    EXPECT_TRUE(near(at(Point(20, 30)), kWhite));
+}
+
+}  // namespace
+
+namespace {
+
+// 3,000 dots in paths of 30 on a 400 x 300 board, every other line drawn:
+// the whole frame (dots, 1,500 lines, the labels, the border) takes a
+// handful of draw calls, whatever the number of sprites.
+TEST_F(LnkGuiBoardRenderTest, AThreeThousandDotBoardDrawsInAHandfulOfCalls) {
+    useWindow(1024, 768);
+    std::vector<std::vector<Dot>> paths;
+    for (int first = 1; first <= 3000; first += 30) {
+        std::vector<Dot> path;
+        for (int id = first; id < first + 30; ++id) {
+            const int k = id - 1;
+            path.push_back({id, (k / 30) % 8, 5 + (k % 60) * 6 + (k / 60) % 3, 5 + (k / 60) * 6, 0.5f, 3.0f});
+        }
+        paths.push_back(path);
+    }
+    scene_ = std::make_unique<DotBoardScene>(
+        definition(400, 300, {0xD02020, 0x2040D0, 0x20A040, 0xE0A020, 0x8040C0, 0x208080, 0x804020, 0x404040}, paths));
+    BrLnkModelBoard* model = scene_->model();
+    for (int id = 1; id < 3000; id += 2) {
+        if (id % 30 == 0) continue;
+        model->addDotToDot(model->getSourceDot(id + 1), model->getSourceDot(id), false, false);
+    }
+    BrLnkGuiBoard* board = scene_->open();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getChildByTag(100)->getChildrenCount(), 1500u);
+    EXPECT_EQ(board->getChildByTag(102)->getChildrenCount(), 3000u);
+    frame(0.0);
+    frame(0.0);
+    const unsigned calls = engine::Renderer::getInstance().getLastFrameDrawCalls();
+    RecordProperty("draw_calls", static_cast<int>(calls));
+    std::printf("draw calls per frame at 3,000 dots: %u\n", calls);
+    EXPECT_LE(calls, 16u);
 }
 
 }  // namespace

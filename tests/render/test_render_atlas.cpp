@@ -265,6 +265,17 @@ TEST_F(AtlasRenderTest, WhatCannotShareAPageStaysStandaloneAndFreedSpaceIsReused
     ASSERT_NE(huge, nullptr);
     EXPECT_FALSE(huge->isInAtlas()) << "too big to share";
     EXPECT_NE(huge->getName(), 0u);
+    EXPECT_EQ(huge->isMipmapped(), engine::Renderer::getInstance().canMipmap(big, big))
+        << "meant to be shown small, so levels of its own";
+    {
+        TextureAtlas::ScopedPlacement inAtlas;
+        auto* image = new engine::Image();
+        ASSERT_TRUE(image->initWithRawData(square.data(), big, big, true));
+        Texture2D* fromImage = keep(Texture2D::createWithImage(image));
+        image->release();
+        EXPECT_FALSE(fromImage->isInAtlas());
+        EXPECT_EQ(fromImage->isMipmapped(), engine::Renderer::getInstance().canMipmap(big, big));
+    }
 
     // The texture of a live render target keeps its own GL texture.
     auto* target = new engine::RenderTarget();
@@ -359,4 +370,38 @@ TEST_F(AtlasRenderTest, AScopedPlacementPutsNewImagesIntoPages) {
     frame();
     EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u);
     EXPECT_TRUE(render_test::colorNear(pixel(25, 14), texels[0])) << "its top left texel";
+}
+
+TEST_F(AtlasRenderTest, ARenderTargetsTextureJoinsAPageOnceItsTargetIsGone) {
+    auto* target = new engine::RenderTarget();
+    ASSERT_TRUE(target->initWithSize(24, 8));
+    target->beginWithClear(1, 0, 0, 1);
+    target->end();
+    Texture2D* strip = keep(target->getTexture());
+    engine::Image* image = target->newImage(true);
+    ASSERT_NE(image, nullptr);
+    engine::TextureReloadRegistry::getInstance().registerImage(strip, image);
+    image->release();
+
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    Texture2D* neighbour = inAtlas(pattern(8, 8, 0), 8, 8);
+    atlas.addTextureWhenPossible(strip);
+    EXPECT_EQ(atlas.getWaitingTextureCount(), 1u);
+    Sprite* onStrip = Sprite::create(strip);
+    onStrip->setPosition(Point(32, 32));
+    scene_->addChild(onStrip);
+    Sprite* other = Sprite::create(neighbour);
+    other->setPosition(Point(10, 10));
+    scene_->addChild(other);
+    frame();
+    EXPECT_FALSE(strip->isInAtlas()) << "its target still draws into it";
+    EXPECT_EQ(director()->getDrawCallsLastFrame(), 2u);
+    EXPECT_TRUE(render_test::colorNear(pixel(32, 32), Color4B(255, 0, 0, 255)));
+
+    target->release();
+    frame();
+    EXPECT_EQ(atlas.getWaitingTextureCount(), 0u);
+    EXPECT_TRUE(strip->isInAtlas());
+    EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u);
+    EXPECT_TRUE(render_test::colorNear(pixel(43, 35), Color4B(255, 0, 0, 255))) << "drawn from the page";
 }

@@ -102,6 +102,19 @@ public:
         engine::Director::getInstance()->mainLoop();
         return board_;
     }
+    // Closes the puzzle as the host does before opening another (its files
+    // are written), drops everything and opens the same directory again.
+    BrLnkGuiBoard* reopen() {
+        support::closePuzzle();
+        engine::Director::getInstance()->reset();
+        if (board_) board_->release();
+        if (scene_) scene_->release();
+        board_ = nullptr;
+        scene_ = nullptr;
+        support::tearDown();
+        model_ = support::openPuzzle(dir_.path());
+        return open();
+    }
     engine::Scene* scene() const { return scene_; }
     BrLnkModelBoard* model() const { return model_; }
     BrLnkGuiBoard* board() const { return board_; }

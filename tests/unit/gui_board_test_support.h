@@ -255,7 +255,7 @@ protected:
         StandInModelBoard::nextRows = rows;
         StandInModelBoard::nextCols = cols;
         StandInModelBoard::nextSolved = solved;
-        BrGenPuzzle* puzzle = openPuzzle();
+        BrGenPuzzle* puzzle = openPuzzle(volume_, volumeSize_, index_);
         board_ = TestGuiBoard::create(puzzle, cellSize, withCursor);
         if (!board_) return nullptr;
         scene_ = engine::Scene::create();
@@ -285,6 +285,10 @@ protected:
     testing_support::TempDir temp_;
     std::string dir_;
     engine::ScopedManualClock clock_{1.7e9};
+    // The volume show() opens the puzzle in.
+    std::string volume_ = "vol-7";
+    int volumeSize_ = 40;
+    int index_ = 12;
     TestGuiBoard* board_ = nullptr;
     engine::Scene* scene_ = nullptr;
     engine::LayerColor* background_ = nullptr;

@@ -61,9 +61,8 @@ TEST(LnkGuiBoardArithmetic, TuningForPhoneAndTablet) {
 }
 
 TEST(LnkGuiBoardArithmetic, MaxTextureSizeFromTheDriver) {
-    const std::pair<int, float> cases[] = {{0, 4064.0f},     {-5, 4064.0f},    {63, 4064.0f},
-                                           {64, 32.0f},      {2048, 2016.0f},  {4096, 4064.0f},
-                                           {16384, 4096.0f}, {8192, 4096.0f}};
+    const std::pair<int, float> cases[] = {{0, 4064.0f},    {-5, 4064.0f},   {63, 4064.0f},    {64, 32.0f},
+                                           {2048, 2016.0f}, {4096, 4064.0f}, {16384, 4096.0f}, {8192, 4096.0f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(BrLnkGuiBoard::maxTextureSizeFromDriver(c.first), c.second) << c.first;
 }
 
@@ -88,6 +87,8 @@ TEST(LnkGuiBoardArithmetic, CompletedColoursAreLightenedInFloat) {
         {{255, 255, 255}, {255, 255, 255}},
         {{255, 0, 128}, {255, 178, 216}},
         {{17, 34, 51}, {183, 188, 193}},
+        // In double these come out one lower (179, 188, 203).
+        {{5, 35, 85}, {180, 189, 204}},
     };
     for (const Case& c : cases) {
         const engine::Color3B got = BrLnkGuiBoard::completedColorOf(c.in);
@@ -119,8 +120,8 @@ TEST(LnkGuiBoardArithmetic, LineBitmapOfAPlayedLine) {
     EXPECT_FLOAT_EQ(r.start.y, 40.0f);
     EXPECT_FLOAT_EQ(r.end.y, 0.0f);
     // Full resolution when not halved, and a zero-length line still has a pixel.
-    const BrLnkGuiBoard::LineBitmap f = BrLnkGuiBoard::lineBitmapFor(Point(5, 5), Point(5, 5), 10.0f, 0.0f, 0.125f,
-                                                                     8.0f, 1.0f, 1.0f, false, 4064.0f);
+    const BrLnkGuiBoard::LineBitmap f =
+        BrLnkGuiBoard::lineBitmapFor(Point(5, 5), Point(5, 5), 10.0f, 0.0f, 0.125f, 8.0f, 1.0f, 1.0f, false, 4064.0f);
     EXPECT_FLOAT_EQ(f.size.width, 1.0f);
     EXPECT_FLOAT_EQ(f.size.height, 1.0f);
     EXPECT_FLOAT_EQ(f.spriteScale, 0.125f);
@@ -140,8 +141,8 @@ TEST(LnkGuiBoardArithmetic, ATooWideLineBitmapIsHalvedAndKeepsItsSizeOnTheBoard)
     EXPECT_FLOAT_EQ(small.spriteScale, wide.spriteScale * 8.0f);
     EXPECT_NEAR(small.end.x * small.spriteScale, wide.end.x * wide.spriteScale, 1e-3);
     // The loop always ends, whatever it is given.
-    const BrLnkGuiBoard::LineBitmap odd = BrLnkGuiBoard::lineBitmapFor(
-        Point(0, 0), Point(1e30f, 0), 1.0f, INFINITY, 1.0f, 8.0f, 1.0f, 1.0f, true, 32.0f);
+    const BrLnkGuiBoard::LineBitmap odd =
+        BrLnkGuiBoard::lineBitmapFor(Point(0, 0), Point(1e30f, 0), 1.0f, INFINITY, 1.0f, 8.0f, 1.0f, 1.0f, true, 32.0f);
     EXPECT_GT(odd.spriteScale, 0.0f);
 }
 
@@ -208,6 +209,14 @@ protected:
         return false;
     }
     std::size_t lines() { return model()->getLines()->count(); }
+    // Opened with the board at zoom 2, its corner at the window's.
+    BrLnkGuiBoard* openAtZoomTwo(const std::string& caf, const std::string& gui = std::string()) {
+        BrLnkGuiBoard* board = open(caf, gui);
+        if (!board) return nullptr;
+        board->setScale(2.0f);
+        board->setPosition(0, 0);
+        return board;
+    }
     // Taps at a board point as the player does: down and up at once.
     void tap(const Point& p) {
         scene_->touchBegin(p);
@@ -411,11 +420,9 @@ TEST_F(LnkGuiBoardTest, ATapOnAnExistingLineMakesOneUndoStepOfTheActiveDotOnly) 
 
 TEST_F(LnkGuiBoardTest, TheTouchRadiusAtZoomTwo) {
     // Dots 1..3 far apart; dot 1 at (10, 200).
-    BrLnkGuiBoard* board = open(definition(300, 400, {0xCC0000}, {row(1, 3, 0, 10, 120, 200)}),
-                                "<gui><currentDotId value=\"2\"/></gui>");
+    BrLnkGuiBoard* board = openAtZoomTwo(definition(300, 400, {0xCC0000}, {row(1, 3, 0, 10, 120, 200)}),
+                                         "<gui><currentDotId value=\"2\"/></gui>");
     ASSERT_NE(board, nullptr);
-    board->setScale(2.0f);
-    board->setPosition(0, 0);
     const Point one = scene_->pointOf(1);
     // 37 units (74 points) reaches dot 1, 38 (76 points) does not.
     board->handleTapGesture(one + Point(0, 38));
@@ -431,11 +438,9 @@ TEST_F(LnkGuiBoardTest, TheTouchRadiusAtZoomTwo) {
 }
 
 TEST_F(LnkGuiBoardTest, ADragCannotStartExactlyAtTheTouchRadius) {
-    BrLnkGuiBoard* board = open(definition(300, 400, {0xCC0000}, {row(1, 3, 0, 10, 120, 200)}),
-                                "<gui><currentDotId value=\"1\"/></gui>");
+    BrLnkGuiBoard* board = openAtZoomTwo(definition(300, 400, {0xCC0000}, {row(1, 3, 0, 10, 120, 200)}),
+                                         "<gui><currentDotId value=\"1\"/></gui>");
     ASSERT_NE(board, nullptr);
-    board->setScale(2.0f);
-    board->setPosition(0, 0);
     const Point one = scene_->pointOf(1);
     scene_->touchBegin(one + Point(0, 37.5f));
     EXPECT_FALSE(board->getIsDragging());
@@ -455,10 +460,8 @@ TEST_F(LnkGuiBoardTest, ADragCannotStartExactlyAtTheTouchRadius) {
 TEST_F(LnkGuiBoardTest, ADragPicksTheNearerNeighbourAndATieGoesToTheNext) {
     // Path 4, 5, 6 with 5 at (100, 200), 4 at (60, 200), 6 at (140, 200).
     const std::string caf = definition(300, 400, {0xCC0000}, {row(4, 6, 0, 60, 40, 200)});
-    BrLnkGuiBoard* board = open(caf, "<gui><currentDotId value=\"5\"/></gui>");
+    BrLnkGuiBoard* board = openAtZoomTwo(caf, "<gui><currentDotId value=\"5\"/></gui>");
     ASSERT_NE(board, nullptr);
-    board->setScale(2.0f);
-    board->setPosition(0, 0);
     const Point five = scene_->pointOf(5);
     // Release 10 units from 6, 30 from 4: draws 5-6.
     drag(five, {five + Point(10, 0), five + Point(30, 0)});
@@ -483,22 +486,18 @@ TEST_F(LnkGuiBoardTest, ADragPicksTheNearerNeighbourAndATieGoesToTheNext) {
 
 TEST_F(LnkGuiBoardTest, ADragMakesAtMostOneLine) {
     // 5..9, 40 units apart: dot 7 is 80 points from 6 at zoom 2.
-    BrLnkGuiBoard* board = open(definition(300, 400, {0xCC0000}, {row(5, 9, 0, 40, 40, 200)}),
-                                "<gui><currentDotId value=\"5\"/></gui>");
+    BrLnkGuiBoard* board = openAtZoomTwo(definition(300, 400, {0xCC0000}, {row(5, 9, 0, 40, 40, 200)}),
+                                         "<gui><currentDotId value=\"5\"/></gui>");
     ASSERT_NE(board, nullptr);
-    board->setScale(2.0f);
-    board->setPosition(0, 0);
     drag(scene_->pointOf(5), {scene_->pointOf(6), scene_->pointOf(7)});
     EXPECT_EQ(lines(), 0u);
     EXPECT_EQ(board->getActiveDot(), dot(5));
 }
 
 TEST_F(LnkGuiBoardTest, MovesAreTrackedAfterTheTapTimeOrFarEnough) {
-    BrLnkGuiBoard* board = open(definition(300, 400, {0xCC0000}, {row(1, 3, 0, 100, 40, 200)}),
-                                "<gui><currentDotId value=\"2\"/></gui>");
+    BrLnkGuiBoard* board = openAtZoomTwo(definition(300, 400, {0xCC0000}, {row(1, 3, 0, 100, 40, 200)}),
+                                         "<gui><currentDotId value=\"2\"/></gui>");
     ASSERT_NE(board, nullptr);
-    board->setScale(2.0f);
-    board->setPosition(0, 0);
     const Point two = scene_->pointOf(2);
     // A 2-point move in the first 0.3 s is ignored.
     scene_->touchBegin(two);
@@ -525,11 +524,9 @@ TEST_F(LnkGuiBoardTest, MovesAreTrackedAfterTheTapTimeOrFarEnough) {
 }
 
 TEST_F(LnkGuiBoardTest, ASecondFingerCompletesTheDragAtTheLastTrackedPoint) {
-    BrLnkGuiBoard* board = open(definition(300, 400, {0xCC0000}, {row(1, 3, 0, 100, 40, 200)}),
-                                "<gui><currentDotId value=\"2\"/></gui>");
+    BrLnkGuiBoard* board = openAtZoomTwo(definition(300, 400, {0xCC0000}, {row(1, 3, 0, 100, 40, 200)}),
+                                         "<gui><currentDotId value=\"2\"/></gui>");
     ASSERT_NE(board, nullptr);
-    board->setScale(2.0f);
-    board->setPosition(0, 0);
     scene_->touchBegin(scene_->pointOf(2));
     frame(0.4);
     scene_->touchMove(scene_->pointOf(3) + Point(-2, 0));
@@ -669,8 +666,8 @@ TEST_F(LnkGuiBoardTest, NotificationsOfAnotherModelAreIgnored) {
     BrLnkGuiBoard* board = openNine();
     ASSERT_NE(board, nullptr);
     auto* other = BrLnkModelBoard::create();
-    auto* update = BrGenModelUpdateNotification::create(engine::String::create(NOTIFY_SET_ACTIVE_DOT), other, 5,
-                                                        nullptr, nullptr);
+    auto* update =
+        BrGenModelUpdateNotification::create(engine::String::create(NOTIFY_SET_ACTIVE_DOT), other, 5, nullptr, nullptr);
     engine::NotificationCenter::getInstance().postNotification(NOTIFY_SET_ACTIVE_DOT, update);
     EXPECT_EQ(board->getActiveDot(), dot(1));
 }
@@ -718,6 +715,42 @@ TEST_F(LnkGuiBoardTest, OneFingerPansOnlyAfterTheFirstGestureHasEnded) {
     frame(0.0);
     EXPECT_GT(board->getPositionX(), start.x);
     EXPECT_EQ(lines(), 0u);
+}
+
+TEST_F(LnkGuiBoardTest, APlayedSessionSurvivesReopeningAndUndoesAndRedoesEveryStep) {
+    // Two paths: 1..5 and 6..9.
+    const std::string caf =
+        definition(300, 400, {0xCC0000, 0x0000CC}, {row(1, 5, 0, 20, 40, 100), row(6, 9, 1, 20, 40, 300)});
+    BrLnkGuiBoard* board = openAtZoomTwo(caf);
+    ASSERT_NE(board, nullptr);
+    tapDot(2);
+    tapDot(3);
+    drag(scene_->pointOf(3), {scene_->pointOf(3) + Point(10, 0), scene_->pointOf(4) + Point(-3, 0)});
+    tapDot(8);
+    tapDot(7);
+    ASSERT_EQ(lines(), 4u);
+    ASSERT_EQ(board->getActiveDot(), dot(7));
+
+    board = scene_->reopen();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(lines(), 4u);
+    EXPECT_TRUE(hasLine(3, 4));
+    EXPECT_TRUE(hasLine(7, 8));
+    EXPECT_EQ(board->getCurrentDotId(), 7);
+    EXPECT_EQ(board->getActiveDot(), dot(7));
+
+    // Undo every step (the moves of the active dot are steps of their own).
+    int steps = 0;
+    while (model()->hasUndo() && steps < 20) {
+        post(NOTIFY_ACTION_UNDO);
+        ++steps;
+    }
+    EXPECT_EQ(lines(), 0u);
+    EXPECT_GE(steps, 4);
+    for (int i = 0; i < steps; ++i) post(NOTIFY_ACTION_REDO);
+    EXPECT_EQ(lines(), 4u);
+    EXPECT_EQ(board->getActiveDot(), dot(7));
+    EXPECT_EQ(board->getCurrentDotId(), 7);
 }
 
 TEST(LnkPuzzleFactory, MakesTheDotBoardView) {
