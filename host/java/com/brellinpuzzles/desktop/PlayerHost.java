@@ -23,10 +23,11 @@ public final class PlayerHost {
 
     private final GenPuzzleRenderer renderer = GenPuzzleRenderer.get();
     private final Path writable;
-    private GenCatalog catalog;
-    private boolean hasSurface;
-    private int width;
-    private int height;
+    private volatile GenCatalog catalog;
+    // Written on the renderer thread and the frame loop's, read anywhere.
+    private volatile boolean hasSurface;
+    private volatile int width;
+    private volatile int height;
 
     /**
      * Loads the core and tells it where the player's files and the host's assets are.
@@ -42,14 +43,14 @@ public final class PlayerHost {
             throw new IllegalStateException("cannot make " + this.writable + ": " + e.getMessage(), e);
         }
         String path = this.writable.toString().endsWith("/") ? this.writable.toString() : this.writable + "/";
-        if (!renderer.setWritableDirectory(path)) throw new IllegalStateException("writable directory refused: " + path);
+        if (!renderer.setWritableDirectory(path))
+            throw new IllegalStateException("writable directory refused: " + path);
         String assets = HostAssets.root().toAbsolutePath().toString();
-        if (!renderer.setAssetsDirectory(assets)) throw new IllegalStateException("assets directory refused: " + assets);
+        if (!renderer.setAssetsDirectory(assets))
+            throw new IllegalStateException("assets directory refused: " + assets);
     }
 
-    public Path writable() {
-        return writable;
-    }
+    public Path writable() { return writable; }
 
     /** Installs a folder of volumes; the number of puzzles in it. */
     public int install(Path volumes) {
@@ -59,70 +60,57 @@ public final class PlayerHost {
         return count;
     }
 
-    public List<GenCatalog.Entry> entries() {
-        return catalog == null ? List.of() : catalog.entries();
-    }
+    public List<GenCatalog.Entry> entries() { return catalog == null ? List.of() : catalog.entries(); }
 
     /**
      * Opens a puzzle of the catalogue; the first one also makes the surface, since
      * the core opens the puzzle it was given when its first surface arrives.
      */
     public boolean open(String volumeId, int index) {
-        if (!GenPuzzleActivity.openPuzzle(volumeId, index)) return false;
+        if (!GenPuzzleActivity.openPuzzle(volumeId, index))
+            return false;
         if (!hasSurface) {
-            if (!renderer.surfaceCreated(width, height)) throw new IllegalStateException("no drawing surface");
+            if (!renderer.surfaceCreated(width, height))
+                throw new IllegalStateException("no drawing surface");
             hasSurface = true;
         }
         renderer.frames(2);
         return true;
     }
 
-    public boolean hasSurface() {
-        return hasSurface;
-    }
+    public boolean hasSurface() { return hasSurface; }
 
     /** The size of the surface; before the first open, the size it will be made with. */
     public void resize(int w, int h) {
-        if (w == width && h == height) return;
+        if (w == width && h == height)
+            return;
         width = w;
         height = h;
-        if (hasSurface) renderer.surfaceChanged(w, h);
+        if (hasSurface)
+            renderer.surfaceChanged(w, h);
     }
 
-    public int width() {
-        return width;
-    }
+    public int width() { return width; }
 
-    public int height() {
-        return height;
-    }
+    public int height() { return height; }
 
     public void frame() {
-        if (hasSurface) renderer.frame();
+        if (hasSurface)
+            renderer.frame();
     }
 
     /** The last frame, 0xAARRGGBB, top row first; null without a surface. */
-    public int[] readFrame() {
-        return hasSurface ? renderer.readFrame() : null;
-    }
+    public int[] readFrame() { return hasSurface ? renderer.readFrame() : null; }
 
     // ---- One finger ------------------------------------------------------
 
-    public void press(float x, float y) {
-        renderer.touchBegan(FINGER, x, y);
-    }
+    public void press(float x, float y) { renderer.touchBegan(FINGER, x, y); }
 
-    public void move(float x, float y) {
-        renderer.touchMoved(FINGER, x, y);
-    }
+    public void move(float x, float y) { renderer.touchMoved(FINGER, x, y); }
 
-    public void release(float x, float y) {
-        renderer.touchEnded(FINGER, x, y);
-    }
+    public void release(float x, float y) { renderer.touchEnded(FINGER, x, y); }
 
-    public void cancel(float x, float y) {
-        renderer.touchCancelled(FINGER, x, y);
-    }
+    public void cancel(float x, float y) { renderer.touchCancelled(FINGER, x, y); }
 
     // ---- Two fingers -----------------------------------------------------
 
@@ -162,13 +150,31 @@ public final class PlayerHost {
         between.run();
     }
 
+    // Two fingers held by a right or middle drag: they keep their spread and move together.
+    private float heldSpread;
+
+    public void twoFingersDown(float x, float y) {
+        heldSpread = Math.min(SPREAD, Math.max(8, Math.min(width, height) / 6f));
+        renderer.touchBegan(FIRST_OF_TWO, x - heldSpread, y);
+        renderer.touchBegan(SECOND_OF_TWO, x + heldSpread, y);
+    }
+
+    public void twoFingersMoved(float x, float y) {
+        renderer.touchMoved(FIRST_OF_TWO, x - heldSpread, y);
+        renderer.touchMoved(SECOND_OF_TWO, x + heldSpread, y);
+    }
+
+    public void twoFingersUp(float x, float y) {
+        renderer.touchEnded(SECOND_OF_TWO, x + heldSpread, y);
+        renderer.touchEnded(FIRST_OF_TWO, x - heldSpread, y);
+    }
+
+    /** Queues a task for the renderer thread and returns at once. */
+    public void post(Runnable task) { renderer.post(task); }
+
     // ---- Life ------------------------------------------------------------
 
-    public void background() {
-        renderer.enterBackground();
-    }
+    public void background() { renderer.enterBackground(); }
 
-    public void foreground() {
-        renderer.enterForeground();
-    }
+    public void foreground() { renderer.enterForeground(); }
 }

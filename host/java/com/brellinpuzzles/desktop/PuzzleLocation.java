@@ -26,9 +26,7 @@ public final class PuzzleLocation {
         this.index = index;
     }
 
-    public boolean namesPuzzle() {
-        return index >= 0;
-    }
+    public boolean namesPuzzle() { return index >= 0; }
 
     /**
      * A puzzle folder (with its "caf.xml"), a volume (puzzle folders) or a folder
@@ -43,7 +41,7 @@ public final class PuzzleLocation {
             if (parent != null && isVolume(parent)) {
                 List<Path> puzzles = puzzleFolders(parent);
                 return new PuzzleLocation(link(staging, parent, parent.getFileName().toString()),
-                        parent.getFileName().toString(), puzzles.indexOf(target));
+                    parent.getFileName().toString(), puzzles.indexOf(target));
             }
             // A puzzle outside any volume: a volume of one.
             String name = target.getFileName().toString();
@@ -58,7 +56,8 @@ public final class PuzzleLocation {
         }
         if (Files.isDirectory(target)) {
             for (Path child : folders(target)) {
-                if (isVolume(child)) return new PuzzleLocation(target, child.getFileName().toString(), -1);
+                if (isVolume(child))
+                    return new PuzzleLocation(target, child.getFileName().toString(), -1);
             }
         }
         throw new IOException(path + " is no puzzle folder (with caf.xml), volume or folder of volumes");
@@ -68,7 +67,8 @@ public final class PuzzleLocation {
     static List<Path> puzzleFolders(Path volume) throws IOException {
         List<Path> out = new ArrayList<>();
         for (Path child : folders(volume)) {
-            if (Files.isRegularFile(child.resolve("caf.xml"))) out.add(child);
+            if (Files.isRegularFile(child.resolve("caf.xml")))
+                out.add(child);
         }
         return out;
     }
@@ -85,7 +85,8 @@ public final class PuzzleLocation {
         List<Path> out = new ArrayList<>();
         try (DirectoryStream<Path> children = Files.newDirectoryStream(parent)) {
             for (Path child : children) {
-                if (Files.isDirectory(child)) out.add(child.toAbsolutePath().normalize());
+                if (Files.isDirectory(child))
+                    out.add(child.toAbsolutePath().normalize());
             }
         }
         Collections.sort(out);

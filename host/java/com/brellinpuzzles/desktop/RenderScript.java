@@ -51,9 +51,7 @@ public final class RenderScript {
 
     /** A script line that cannot be run: its file, number and what is wrong. */
     public static final class ScriptError extends Exception {
-        ScriptError(String script, int line, String message) {
-            super(script + ":" + line + ": " + message);
-        }
+        ScriptError(String script, int line, String message) { super(script + ":" + line + ": " + message); }
     }
 
     /** One parsed line. */
@@ -94,9 +92,11 @@ public final class RenderScript {
         for (int i = 0; i < lines.size(); i++) {
             String text = lines.get(i);
             int hash = text.indexOf('#');
-            if (hash >= 0) text = text.substring(0, hash);
+            if (hash >= 0)
+                text = text.substring(0, hash);
             text = text.trim();
-            if (text.isEmpty()) continue;
+            if (text.isEmpty())
+                continue;
             String[] words = text.split("\\s+");
             String name = words[0].toLowerCase(Locale.ROOT);
             String[] args = Arrays.copyOfRange(words, 1, words.length);
@@ -117,8 +117,10 @@ public final class RenderScript {
                 }
                 break;
             case "open":
-                if (c.args.length == 2 && isInteger(c.args[1])) break;
-                if (c.args.length == 1) break;
+                if (c.args.length == 2 && isInteger(c.args[1]))
+                    break;
+                if (c.args.length == 1)
+                    break;
                 throw new ScriptError(script, c.line, "open: wants VOLUME INDEX or a puzzle PATH");
             case "tap":
                 numbers(script, c, 2, 2);
@@ -128,7 +130,8 @@ public final class RenderScript {
                 break;
             case "pinch":
                 numbers(script, c, 3, 4);
-                if (number(c, 2) <= 0) throw new ScriptError(script, c.line, "pinch: SCALE must be above 0");
+                if (number(c, 2) <= 0)
+                    throw new ScriptError(script, c.line, "pinch: SCALE must be above 0");
                 break;
             case "pan":
                 numbers(script, c, 2, 3);
@@ -154,7 +157,8 @@ public final class RenderScript {
             case "active":
             case "background":
             case "foreground":
-                if (c.args.length != 0) throw new ScriptError(script, c.line, c.name + ": takes no arguments");
+                if (c.args.length != 0)
+                    throw new ScriptError(script, c.line, c.name + ": takes no arguments");
                 break;
             default:
                 throw new ScriptError(script, c.line, "unknown command \"" + c.name + "\"");
@@ -165,9 +169,10 @@ public final class RenderScript {
             }
         }
         if ((c.name.equals("drag") && c.args.length == 5) || (c.name.equals("pinch") && c.args.length == 4)
-                || (c.name.equals("pan") && c.args.length == 3) || c.name.equals("wait")) {
+            || (c.name.equals("pan") && c.args.length == 3) || c.name.equals("wait")) {
             double ms = number(c, c.args.length - 1);
-            if (ms < 0 || ms > 600_000) throw new ScriptError(script, c.line, c.name + ": MS must be 0 to 600000");
+            if (ms < 0 || ms > 600_000)
+                throw new ScriptError(script, c.line, c.name + ": MS must be 0 to 600000");
         }
     }
 
@@ -177,21 +182,16 @@ public final class RenderScript {
             throw new ScriptError(script, c.line, c.name + ": wants " + count + " numbers, got " + c.args.length);
         }
         for (String arg : c.args) {
-            if (!isNumber(arg)) throw new ScriptError(script, c.line, c.name + ": \"" + arg + "\" is not a number");
+            if (!isNumber(arg))
+                throw new ScriptError(script, c.line, c.name + ": \"" + arg + "\" is not a number");
         }
     }
 
-    private static boolean isNumber(String text) {
-        return text.matches("[-+]?(\\d+\\.?\\d*|\\.\\d+)");
-    }
+    private static boolean isNumber(String text) { return text.matches("[-+]?(\\d+\\.?\\d*|\\.\\d+)"); }
 
-    private static boolean isInteger(String text) {
-        return text.matches("\\d{1,9}");
-    }
+    private static boolean isInteger(String text) { return text.matches("\\d{1,9}"); }
 
-    private static double number(Command c, int i) {
-        return Double.parseDouble(c.args[i]);
-    }
+    private static double number(Command c, int i) { return Double.parseDouble(c.args[i]); }
 
     // ---- Running -------------------------------------------------------------
 
@@ -208,7 +208,8 @@ public final class RenderScript {
         }
         switch (c.name) {
             case "size":
-                if (host.hasSurface()) throw new ScriptError(scriptName, c.line, "size: the surface exists; use resize");
+                if (host.hasSurface())
+                    throw new ScriptError(scriptName, c.line, "size: the surface exists; use resize");
                 host.resize((int) number(c, 0), (int) number(c, 1));
                 break;
             case "resize":
@@ -229,14 +230,14 @@ public final class RenderScript {
                 break;
             case "pinch": {
                 long ms = c.args.length > 3 ? (long) number(c, 3) : 300;
-                host.twoFingers((float) number(c, 0), (float) number(c, 1), (float) number(c, 2), 0, 0, steps(ms),
-                        this::paced);
+                host.twoFingers(
+                    (float) number(c, 0), (float) number(c, 1), (float) number(c, 2), 0, 0, steps(ms), this::paced);
                 break;
             }
             case "pan": {
                 long ms = c.args.length > 2 ? (long) number(c, 2) : 300;
                 host.twoFingers(host.width() / 2f, host.height() / 2f, 1, (float) number(c, 0), (float) number(c, 1),
-                        steps(ms), this::paced);
+                    steps(ms), this::paced);
                 break;
             }
             case "undo":
@@ -286,7 +287,7 @@ public final class RenderScript {
 
     private static boolean needsPuzzle(String name) {
         return !(name.equals("size") || name.equals("open") || name.equals("dark") || name.equals("wait")
-                || name.equals("resize"));
+            || name.equals("resize"));
     }
 
     private void open(Command c) throws ScriptError {
@@ -295,7 +296,8 @@ public final class RenderScript {
         if (c.args.length == 2) {
             volume = c.args[0];
             index = Integer.parseInt(c.args[1]);
-            if (host.entries().isEmpty()) host.install(volumes);
+            if (host.entries().isEmpty())
+                host.install(volumes);
         } else {
             PuzzleLocation where;
             try {
@@ -307,7 +309,8 @@ public final class RenderScript {
             volume = where.volumeId;
             index = Math.max(0, where.index);
         }
-        if (host.width() == 0) host.resize(800, 480);
+        if (host.width() == 0)
+            host.resize(800, 480);
         if (!host.open(volume, index)) {
             throw new ScriptError(scriptName, c.line, "open: no puzzle " + index + " in volume \"" + volume + "\"");
         }
@@ -331,20 +334,20 @@ public final class RenderScript {
         frames(1);
     }
 
-    private static int steps(long ms) {
-        return (int) Math.max(2, ms / FRAME_MS);
-    }
+    private static int steps(long ms) { return (int) Math.max(2, ms / FRAME_MS); }
 
     private void shot(Command c) throws IOException {
         frames(2);
         int[] pixels = host.readFrame();
         int w = host.width();
         int h = host.height();
-        if (pixels == null || pixels.length != w * h) throw new IOException("no frame to write for " + c.args[0]);
+        if (pixels == null || pixels.length != w * h)
+            throw new IOException("no frame to write for " + c.args[0]);
         BufferedImage image = new BufferedImage(w, h, BufferedImage.TYPE_INT_ARGB);
         image.setRGB(0, 0, w, h, pixels, 0, w);
         Path file = outDir.resolve(c.args[0] + ".png");
-        if (!ImageIO.write(image, "png", file.toFile())) throw new IOException("cannot write " + file);
+        if (!ImageIO.write(image, "png", file.toFile()))
+            throw new IOException("cannot write " + file);
         written.add(file);
     }
 
@@ -363,14 +366,16 @@ public final class RenderScript {
         long end = System.nanoTime() + ms * 1_000_000;
         while (System.nanoTime() < end) {
             long start = System.nanoTime();
-            if (host.hasSurface()) host.frame();
+            if (host.hasSurface())
+                host.frame();
             sleepRest(start, Math.min(FRAME_MS, Math.max(0, (end - System.nanoTime()) / 1_000_000)));
         }
     }
 
     private static void sleepRest(long startNanos, long intervalMs) {
         long left = intervalMs - (System.nanoTime() - startNanos) / 1_000_000;
-        if (left <= 0) return;
+        if (left <= 0)
+            return;
         try {
             Thread.sleep(left);
         } catch (InterruptedException e) {
@@ -404,8 +409,8 @@ public final class RenderScript {
             // Every render starts from no progress, and leaves none behind.
             temporary = Files.createTempDirectory("linkolo-render-");
             PlayerHost host = new PlayerHost(args[0], temporary.resolve("data"));
-            RenderScript runner = new RenderScript(args[2], commands, host, Paths.get(args[1]), temporary.resolve("staging"),
-                    Paths.get(args[3]));
+            RenderScript runner = new RenderScript(
+                args[2], commands, host, Paths.get(args[1]), temporary.resolve("staging"), Paths.get(args[3]));
             for (Path file : runner.run()) System.out.println("render: wrote " + file);
         } catch (ScriptError e) {
             System.err.println("render: " + e.getMessage());
@@ -414,7 +419,8 @@ public final class RenderScript {
             System.err.println("render: " + e);
             status = 1;
         } finally {
-            if (temporary != null) deleteTree(temporary);
+            if (temporary != null)
+                deleteTree(temporary);
         }
         System.exit(status);
     }
