@@ -114,15 +114,42 @@ final class BoardPanel extends JComponent {
         loop.resize(w, h);
     }
 
-    /** Two fingers around the surface point (x, y) spread by a factor. */
+    /** A wheel burst ends when no notch has come for this long: the two fingers lift. */
+    static final int PINCH_IDLE_MS = 250;
+
+    private boolean pinching;
+    private double pinchFactor;
+    private final javax.swing.Timer pinchIdle = new javax.swing.Timer(PINCH_IDLE_MS, e -> endPinch());
+
+    /**
+     * Two fingers around the surface point (x, y) spread by a factor. Notches
+     * that come in a burst are one pinch: the fingers stay down and keep
+     * spreading, as on a trackpad, so the board's zoom threshold is crossed
+     * once per burst, not once per notch.
+     */
     void zoom(float x, float y, double factor) {
-        post(() -> host.twoFingers(x, y, (float) factor, 0, 0, 4, host::frame));
+        if (!pinching) {
+            pinching = true;
+            pinchFactor = 1;
+            post(() -> host.pinchBegin(x, y, host::frame));
+        }
+        pinchFactor = Math.max(0.05, Math.min(20, pinchFactor * factor));
+        float total = (float) pinchFactor;
+        post(() -> host.pinchTo(total, host::frame));
+        pinchIdle.setRepeats(false);
+        pinchIdle.restart();
+    }
+
+    private void endPinch() {
+        if (!pinching) return;
+        pinching = false;
+        post(() -> host.pinchEnd(host::frame));
     }
 
     /** Two fingers at the middle moved by (dx, dy) component pixels. */
     void pan(float dx, float dy) {
         float d = (float) density();
-        post(() -> host.twoFingers(host.width() / 2f, host.height() / 2f, 1, dx * d, dy * d, 4, host::frame));
+        post(() -> host.pan(host.width() / 2f, host.height() / 2f, dx * d, dy * d, 6, host::frame));
     }
 
     /** Runs on the renderer thread after what is queued there, then draws. */

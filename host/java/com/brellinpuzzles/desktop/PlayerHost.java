@@ -114,39 +114,86 @@ public final class PlayerHost {
 
     // ---- Two fingers -----------------------------------------------------
 
-    /** Half the distance between the two fingers of a pinch or a pan, in surface pixels. */
+    /** Half the distance between the two fingers of a pan, in surface pixels. */
     static final float SPREAD = 80;
+    /** The longest single move of a finger in a pinch: the gesture tells pinch from pan by the motion of each move. */
+    static final float PINCH_STEP = 6;
+
+    private float pinchX;
+    private float pinchY;
+    private float pinchSpread;
+    private float pinchArmed;
 
     /**
-     * Two fingers side by side around (cx, cy) that move apart by the factor
-     * scale and together by (dx, dy), in steps; between steps the callback runs
-     * (a frame, a pause). The first move of a touch is taken up by the
-     * gesture's slack, so the fingers first nudge once in place.
+     * Two fingers come down side by side around (cx, cy) and spread just past
+     * the distance at which the board starts zooming (8 points per 320 of
+     * window width), so that every later {@link #pinchTo} zooms by its factor.
      */
-    public void twoFingers(float cx, float cy, float scale, float dx, float dy, int steps, Runnable between) {
+    public void pinchBegin(float cx, float cy, Runnable between) {
+        pinchX = cx;
+        pinchY = cy;
+        pinchSpread = Math.max(16, Math.min(width, height) / 5f);
+        renderer.touchBegan(FIRST_OF_TWO, cx - pinchSpread, cy);
+        renderer.touchBegan(SECOND_OF_TWO, cx + pinchSpread, cy);
+        between.run();
+        // The first move of a touch is taken up as slack.
+        moveFingers(pinchSpread + 1);
+        between.run();
+        spreadTo(pinchSpread + width / 80f + 3, between);
+        pinchArmed = pinchSpread;
+    }
+
+    /** The fingers at factor times their distance when the zoom started. */
+    public void pinchTo(float factor, Runnable between) {
+        spreadTo(Math.max(2, pinchArmed * factor), between);
+    }
+
+    public void pinchEnd(Runnable between) {
+        renderer.touchEnded(SECOND_OF_TWO, pinchX + pinchSpread, pinchY);
+        renderer.touchEnded(FIRST_OF_TWO, pinchX - pinchSpread, pinchY);
+        between.run();
+    }
+
+    private void spreadTo(float target, Runnable between) {
+        int n = (int) Math.max(1, Math.ceil(Math.abs(target - pinchSpread) / PINCH_STEP));
+        float from = pinchSpread;
+        for (int i = 1; i <= n; i++) {
+            moveFingers(from + (target - from) * i / n);
+            between.run();
+        }
+    }
+
+    private void moveFingers(float spread) {
+        pinchSpread = spread;
+        renderer.touchMoved(FIRST_OF_TWO, pinchX - spread, pinchY);
+        renderer.touchMoved(SECOND_OF_TWO, pinchX + spread, pinchY);
+    }
+
+    /**
+     * Two fingers side by side at (cx, cy) moved together by (dx, dy) in
+     * steps; between steps the callback runs (a frame, a pause). The fingers
+     * first nudge once in place, since the first move of a touch is slack.
+     */
+    public void pan(float cx, float cy, float dx, float dy, int steps, Runnable between) {
         float spread = Math.min(SPREAD, Math.max(8, Math.min(width, height) / 6f));
         renderer.touchBegan(FIRST_OF_TWO, cx - spread, cy);
         renderer.touchBegan(SECOND_OF_TWO, cx + spread, cy);
         between.run();
-        renderer.touchMoved(FIRST_OF_TWO, cx - spread - 1, cy);
+        renderer.touchMoved(FIRST_OF_TWO, cx - spread + 1, cy);
         renderer.touchMoved(SECOND_OF_TWO, cx + spread + 1, cy);
         between.run();
         int n = Math.max(1, steps);
-        float x1 = cx - spread;
-        float x2 = cx + spread;
+        float x = cx + 1;
         float y = cy;
         for (int i = 1; i <= n; i++) {
-            float t = (float) i / n;
-            float s = spread * (float) Math.pow(scale, t);
-            x1 = cx + dx * t - s;
-            x2 = cx + dx * t + s;
-            y = cy + dy * t;
-            renderer.touchMoved(FIRST_OF_TWO, x1, y);
-            renderer.touchMoved(SECOND_OF_TWO, x2, y);
+            x = cx + 1 + dx * i / n;
+            y = cy + dy * i / n;
+            renderer.touchMoved(FIRST_OF_TWO, x - spread, y);
+            renderer.touchMoved(SECOND_OF_TWO, x + spread, y);
             between.run();
         }
-        renderer.touchEnded(SECOND_OF_TWO, x2, y);
-        renderer.touchEnded(FIRST_OF_TWO, x1, y);
+        renderer.touchEnded(SECOND_OF_TWO, x + spread, y);
+        renderer.touchEnded(FIRST_OF_TWO, x - spread, y);
         between.run();
     }
 

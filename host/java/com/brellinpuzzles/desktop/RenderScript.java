@@ -230,14 +230,16 @@ public final class RenderScript {
                 break;
             case "pinch": {
                 long ms = c.args.length > 3 ? (long) number(c, 3) : 300;
-                host.twoFingers(
-                    (float) number(c, 0), (float) number(c, 1), (float) number(c, 2), 0, 0, steps(ms), this::paced);
+                host.pinchBegin((float) number(c, 0), (float) number(c, 1), this::paced);
+                int n = steps(ms);
+                for (int i = 1; i <= n; i++) host.pinchTo((float) Math.pow(number(c, 2), (double) i / n), this::paced);
+                host.pinchEnd(this::paced);
                 break;
             }
             case "pan": {
                 long ms = c.args.length > 2 ? (long) number(c, 2) : 300;
-                host.twoFingers(host.width() / 2f, host.height() / 2f, 1, (float) number(c, 0), (float) number(c, 1),
-                    steps(ms), this::paced);
+                host.pan(host.width() / 2f, host.height() / 2f, (float) number(c, 0), (float) number(c, 1), steps(ms),
+                    this::paced);
                 break;
             }
             case "undo":
@@ -343,7 +345,7 @@ public final class RenderScript {
         int h = host.height();
         if (pixels == null || pixels.length != w * h)
             throw new IOException("no frame to write for " + c.args[0]);
-        BufferedImage image = new BufferedImage(w, h, BufferedImage.TYPE_INT_ARGB);
+        BufferedImage image = new BufferedImage(w, h, BufferedImage.TYPE_INT_RGB);
         image.setRGB(0, 0, w, h, pixels, 0, w);
         Path file = outDir.resolve(c.args[0] + ".png");
         if (!ImageIO.write(image, "png", file.toFile()))
