@@ -141,7 +141,8 @@ final class BoardPanel extends JComponent {
     }
 
     private void endPinch() {
-        if (!pinching) return;
+        if (!pinching)
+            return;
         pinching = false;
         post(() -> host.pinchEnd(host::frame));
     }

@@ -57,16 +57,29 @@ public final class DesktopPlayer {
     /** null follows the desktop. */
     private Boolean forcedDark;
     private volatile boolean closing;
+    private boolean awayForCatalogue;
 
     DesktopPlayer(PlayerHost host) {
         this.host = host;
         board = new BoardPanel(host);
         catalogue = new CatalogueWindow(frame, host, this::open);
+        catalogue.addComponentListener(new java.awt.event.ComponentAdapter() {
+            @Override
+            public void componentHidden(java.awt.event.ComponentEvent e) {
+                returnFromCatalogue();
+            }
+        });
         frame.setDefaultCloseOperation(JFrame.DO_NOTHING_ON_CLOSE);
         frame.addWindowListener(new WindowAdapter() {
             @Override
             public void windowClosing(WindowEvent e) {
                 close();
+            }
+
+            @Override
+            public void windowActivated(WindowEvent e) {
+                if (forcedDark == null)
+                    followDesktop();
             }
         });
         status.setBorder(BorderFactory.createEmptyBorder(3, 8, 3, 8));
@@ -109,8 +122,7 @@ public final class DesktopPlayer {
         game.addSeparator();
         game.add(item("Previous puzzle", KeyStroke.getKeyStroke(KeyEvent.VK_PAGE_UP, 0), () -> step(-1)));
         game.add(item("Next puzzle", KeyStroke.getKeyStroke(KeyEvent.VK_PAGE_DOWN, 0), () -> step(1)));
-        game.add(
-            item("Back to the catalogue", KeyStroke.getKeyStroke(KeyEvent.VK_ESCAPE, 0), catalogue::showCatalogue));
+        game.add(item("Back to the catalogue", KeyStroke.getKeyStroke(KeyEvent.VK_ESCAPE, 0), this::showCatalogue));
         game.addSeparator();
         game.add(item("Quit", KeyStroke.getKeyStroke(KeyEvent.VK_Q, ctrl), this::close));
         bar.add(game);
@@ -228,13 +240,42 @@ public final class DesktopPlayer {
         return null;
     }
 
+    /**
+     * The catalogue is another screen: the puzzle goes to the background (its
+     * files are written, so the catalogue's summaries show its progress) and
+     * returns when the catalogue closes.
+     */
+    void showCatalogue() {
+        if (closing)
+            return;
+        if (host.hasSurface() && !awayForCatalogue) {
+            awayForCatalogue = true;
+            GenPuzzleRenderer.get().run(host::background);
+        }
+        catalogue.showCatalogue();
+    }
+
+    private void returnFromCatalogue() {
+        if (!awayForCatalogue || closing)
+            return;
+        awayForCatalogue = false;
+        command(host::foreground);
+    }
+
+    /** Dark mode as the desktop has it now, when that changed. */
+    private void followDesktop() {
+        boolean dark = DesktopTheme.isDark();
+        if (dark != GenPuzzleActivity.getNativeIsDarkmode())
+            setDarkMode(null);
+    }
+
     private void setDarkMode(Boolean forced) {
         forcedDark = forced;
         boolean dark = forced != null ? forced : DesktopTheme.isDark();
         // The core reads dark mode when the application returns, as after a change of the system setting.
         command(() -> {
             GenPuzzleActivity.setDarkMode(dark);
-            if (host.hasSurface()) {
+            if (host.hasSurface() && !awayForCatalogue) {
                 host.background();
                 host.foreground();
             }
@@ -249,7 +290,7 @@ public final class DesktopPlayer {
             return;
         List<String> reports = GenPuzzleActivity.takeReports();
         if (reports.contains("exit"))
-            catalogue.showCatalogue();
+            showCatalogue();
         GenCatalog.Entry entry = current();
         boolean undo = GenPuzzleActivity.hasUndo();
         boolean redo = GenPuzzleActivity.hasRedo();
@@ -326,7 +367,7 @@ public final class DesktopPlayer {
                 player[0].frame.setVisible(true);
                 player[0].open(where.volumeId, Math.max(0, where.index));
                 if (!where.namesPuzzle())
-                    player[0].catalogue.showCatalogue();
+                    player[0].showCatalogue();
             });
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();

@@ -144,9 +144,7 @@ public final class PlayerHost {
     }
 
     /** The fingers at factor times their distance when the zoom started. */
-    public void pinchTo(float factor, Runnable between) {
-        spreadTo(Math.max(2, pinchArmed * factor), between);
-    }
+    public void pinchTo(float factor, Runnable between) { spreadTo(Math.max(2, pinchArmed * factor), between); }
 
     public void pinchEnd(Runnable between) {
         renderer.touchEnded(SECOND_OF_TWO, pinchX + pinchSpread, pinchY);

@@ -18,7 +18,7 @@ import javax.swing.SwingUtilities;
 /**
  * Plays the desktop player as a person would, in its own process on an X
  * display: a click with the mouse on the ladder's second dot, Ctrl+Z, Show
- * solution from the Game menu, then the window closed. Prints what the status
+ * solution from the Game menu, back to the catalogue, then the window closed. Prints what the status
  * line says after each step; the caller checks that and the files written.
  *
  * <pre>
@@ -68,6 +68,13 @@ public final class PlayerDriver {
         Thread.sleep(1500);
         ImageIO.write(board.image(), "png", new File(args[2], "player-solved.png"));
 
+        // The catalogue shows the progress that leaving the puzzle for it wrote.
+        SwingUtilities.invokeAndWait(() -> menuItem(player, "Game", "Back to the catalogue").doClick());
+        String[] tile = new String[1];
+        SwingUtilities.invokeAndWait(
+            () -> tile[0] = button(player.catalogue().getContentPane(), "ladders/0").getText());
+        System.out.println("catalogue: " + tile[0]);
+
         SwingUtilities.invokeLater(
             () -> player.frame().dispatchEvent(new WindowEvent(player.frame(), WindowEvent.WINDOW_CLOSING)));
         Thread.sleep(20_000);
@@ -86,6 +93,19 @@ public final class PlayerDriver {
             throw new IllegalStateException(e);
         }
         return out[0];
+    }
+
+    static javax.swing.JButton button(java.awt.Container parent, String name) {
+        for (java.awt.Component child : parent.getComponents()) {
+            if (child instanceof javax.swing.JButton && name.equals(child.getName()))
+                return (javax.swing.JButton) child;
+            if (child instanceof java.awt.Container) {
+                javax.swing.JButton found = button((java.awt.Container) child, name);
+                if (found != null)
+                    return found;
+            }
+        }
+        return null;
     }
 
     static Point onScreen(BoardPanel board) throws Exception {
