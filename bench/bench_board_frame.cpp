@@ -13,6 +13,10 @@
 // 1024 x 768 pbuffer on llvmpipe, the board fitted to the window. glFinish
 // ends every frame so the GPU work is measured too.
 //
+// BM_BoardFrameWithoutAtlas: the same tree with every picture in a GL texture
+// of its own, as it would be without atlas pages (batching still merges the
+// sprites of one texture).
+//
 // BM_MoveFrame: one line is replaced by a new bitmap and the frame drawn, as a
 // join does: the page takes the new picture and its mip levels are rebuilt.
 #include <GLES2/gl2.h>
@@ -109,8 +113,12 @@ std::vector<Color4B> segment(int wide, int high, Point from, Point to, float str
     return texels;
 }
 
+// Off for BM_BoardFrameWithoutAtlas: every picture a GL texture of its own.
+bool gUseAtlas = true;
+
 Texture2D* inAtlas(const std::vector<Color4B>& texels, int wide, int high) {
-    Texture2D* t = Texture2D::createWithDataInAtlas(texels.data(), wide, high, true);
+    Texture2D* t = gUseAtlas ? Texture2D::createWithDataInAtlas(texels.data(), wide, high, true)
+                             : Texture2D::createWithData(texels.data(), wide, high, true);
     t->retain();
     return t;
 }
@@ -316,8 +324,8 @@ void collectQuads(const engine::Node* node, std::vector<engine::V2F_C4B_T2F_Quad
     for (; i < children.size(); ++i) collectQuads(children[i], out);
 }
 
-double gEngineSeconds = 0, gMinimalSeconds = 0, gMoveSeconds = 0;
-unsigned gDrawCalls = 0, gTextureBinds = 0;
+double gEngineSeconds = 0, gMinimalSeconds = 0, gMoveSeconds = 0, gNoAtlasSeconds = 0;
+unsigned gDrawCalls = 0, gTextureBinds = 0, gNoAtlasDrawCalls = 0;
 std::size_t gQuads = 0, gPages = 0, gDigits = 0;
 
 void BM_BoardFrame(benchmark::State& state) {
@@ -367,58 +375,138 @@ void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord); }
 // The floor: the same quads (taken from the same tree), vertices prepared
 // once, the first atlas page as the one texture, one program, one draw call
 // of independent triangles; per frame only the clear, the draw and glFinish.
-void BM_HandBatchedFrame(benchmark::State& state) {
-    if (!surface()) {
-        state.SkipWithError("no headless EGL context");
-        return;
+class HandBatched {
+public:
+    bool init() {
+        std::vector<engine::V2F_C4B_T2F_Quad> quads;
+        collectQuads(engine::Director::getInstance()->getRunningScene(), quads);
+        gQuads = quads.size();
+        texture_ = gBoard->textures.front()->getName();
+        program_ = engine::GLProgram::createWithSources(kVertex, kFragment);
+        if (!program_) return false;
+        program_->retain();
+        vertices_.reserve(quads.size() * 6);
+        for (const auto& q : quads) vertices_.insert(vertices_.end(), {q.tl, q.bl, q.tr, q.tr, q.bl, q.br});
+        return true;
     }
-    setUpDirector();
-    std::vector<engine::V2F_C4B_T2F_Quad> quads;
-    collectQuads(engine::Director::getInstance()->getRunningScene(), quads);
-    gQuads = quads.size();
-    const GLuint texture = gBoard->textures.front()->getName();
-    engine::GLProgram* program = engine::GLProgram::createWithSources(kVertex, kFragment);
-    if (!program) {
-        state.SkipWithError("minimal program did not build");
-        tearDownDirector();
-        return;
+    ~HandBatched() {
+        if (program_) program_->release();
     }
-    program->retain();
-    std::vector<engine::V2F_C4B_T2F> vertices;
-    vertices.reserve(quads.size() * 6);
-    for (const auto& q : quads) vertices.insert(vertices.end(), {q.tl, q.bl, q.tr, q.tr, q.bl, q.br});
-    glViewport(0, 0, kWidth, kHeight);
-    const float ortho[16] = {2.0f / kWidth, 0, 0, 0, 0, 2.0f / kHeight, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-    engine::GLStateCache::invalidate();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    void drawFrame() const {
+        glViewport(0, 0, kWidth, kHeight);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(program->getProgram());
-        glUniformMatrix4fv(program->getMVPMatrixLocation(), 1, GL_FALSE, ortho);
-        glUniform1i(program->getUniformLocation("u_texture"), 0);
+        glUseProgram(program_->getProgram());
+        const float ortho[16] = {2.0f / kWidth, 0, 0, 0, 0, 2.0f / kHeight, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+        glUniformMatrix4fv(program_->getMVPMatrixLocation(), 1, GL_FALSE, ortho);
+        glUniform1i(program_->getUniformLocation("u_texture"), 0);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindTexture(GL_TEXTURE_2D, texture_);
         const GLsizei stride = sizeof(engine::V2F_C4B_T2F);
-        const auto* base = reinterpret_cast<const unsigned char*>(vertices.data());
+        const auto* base = reinterpret_cast<const unsigned char*>(vertices_.data());
         glEnableVertexAttribArray(engine::kVertexAttribPosition);
         glEnableVertexAttribArray(engine::kVertexAttribColor);
         glEnableVertexAttribArray(engine::kVertexAttribTexCoords);
         glVertexAttribPointer(engine::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, base);
         glVertexAttribPointer(engine::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 8);
         glVertexAttribPointer(engine::kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, base + 12);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+        glFinish();
+        // Behind the engine's back: its state cache must forget what it knew.
+        engine::GLStateCache::invalidate();
+    }
+
+private:
+    engine::GLProgram* program_ = nullptr;
+    GLuint texture_ = 0;
+    std::vector<engine::V2F_C4B_T2F> vertices_;
+};
+
+void BM_HandBatchedFrame(benchmark::State& state) {
+    if (!surface()) {
+        state.SkipWithError("no headless EGL context");
+        return;
+    }
+    setUpDirector();
+    {
+        HandBatched reference;
+        if (!reference.init()) {
+            state.SkipWithError("minimal program did not build");
+        } else {
+            double total = 0;
+            for (auto _ : state) {
+                const auto start = std::chrono::steady_clock::now();
+                reference.drawFrame();
+                total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+            gMinimalSeconds = total / static_cast<double>(state.iterations());
+            state.counters["draw_calls"] = 1;
+            state.counters["quads"] = static_cast<double>(gQuads);
+        }
+    }
+    tearDownDirector();
+}
+
+// Both frames in turn, so that both see the same load on a shared machine;
+// the ratio this prints is the one to read.
+double gPairEngineSeconds = 0, gPairMinimalSeconds = 0;
+
+void BM_BoardAgainstHandBatched(benchmark::State& state) {
+    if (!surface()) {
+        state.SkipWithError("no headless EGL context");
+        return;
+    }
+    setUpDirector();
+    engine::Director* director = engine::Director::getInstance();
+    {
+        HandBatched reference;
+        if (!reference.init()) {
+            state.SkipWithError("minimal program did not build");
+        } else {
+            double engineTotal = 0, minimalTotal = 0;
+            for (auto _ : state) {
+                auto start = std::chrono::steady_clock::now();
+                director->mainLoop();
+                glFinish();
+                auto mid = std::chrono::steady_clock::now();
+                reference.drawFrame();
+                auto end = std::chrono::steady_clock::now();
+                engineTotal += std::chrono::duration<double>(mid - start).count();
+                minimalTotal += std::chrono::duration<double>(end - mid).count();
+            }
+            const double n = static_cast<double>(state.iterations());
+            gPairEngineSeconds = engineTotal / n;
+            gPairMinimalSeconds = minimalTotal / n;
+            state.counters["engine_ms"] = gPairEngineSeconds * 1e3;
+            state.counters["hand_batched_ms"] = gPairMinimalSeconds * 1e3;
+            state.counters["ratio"] = gPairEngineSeconds / gPairMinimalSeconds;
+        }
+    }
+    tearDownDirector();
+}
+
+void BM_BoardFrameWithoutAtlas(benchmark::State& state) {
+    if (!surface()) {
+        state.SkipWithError("no headless EGL context");
+        return;
+    }
+    gUseAtlas = false;
+    setUpDirector();
+    engine::Director* director = engine::Director::getInstance();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        director->mainLoop();
         glFinish();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    gMinimalSeconds = total / static_cast<double>(state.iterations());
-    state.counters["draw_calls"] = 1;
-    state.counters["quads"] = static_cast<double>(gQuads);
-    engine::GLStateCache::invalidate();
-    program->release();
+    engine::Renderer::getInstance().beginFrame();
+    gNoAtlasDrawCalls = director->getDrawCallsLastFrame();
+    gNoAtlasSeconds = total / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = gNoAtlasDrawCalls;
     tearDownDirector();
+    gUseAtlas = true;
 }
 
 // A join: one line sprite goes, a new one with a bitmap of its own comes, the frame is drawn.
@@ -455,18 +543,28 @@ void BM_MoveFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_HandBatchedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BoardAgainstHandBatched)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MoveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BoardFrameWithoutAtlas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (gPairEngineSeconds > 0 && gPairMinimalSeconds > 0) {
+        std::printf("frames in turn: board %.3f ms, hand-batched %.3f ms, ratio %.2f (target at most 1.5)\n",
+                    gPairEngineSeconds * 1e3, gPairMinimalSeconds * 1e3, gPairEngineSeconds / gPairMinimalSeconds);
+    }
     if (gEngineSeconds > 0 && gMinimalSeconds > 0) {
-        std::printf("board frame %.3f ms, hand-batched %.3f ms (%zu quads, %zu digits), ratio %.2f (target at most 1.5)\n",
+        std::printf("board frame %.3f ms, hand-batched %.3f ms (%zu quads, %zu digits), ratio %.2f\n",
                     gEngineSeconds * 1e3, gMinimalSeconds * 1e3, gQuads, gDigits, gEngineSeconds / gMinimalSeconds);
         std::printf("board per frame: %u draw calls (target at most 16), %u texture binds, %zu atlas pages\n",
                     gDrawCalls, gTextureBinds, gPages);
+    }
+    if (gNoAtlasSeconds > 0 && gMinimalSeconds > 0) {
+        std::printf("without atlas pages: %.3f ms, ratio %.2f, %u draw calls\n", gNoAtlasSeconds * 1e3,
+                    gNoAtlasSeconds / gMinimalSeconds, gNoAtlasDrawCalls);
     }
     if (gMoveSeconds > 0) std::printf("join (one line replaced) to finished frame %.3f ms\n", gMoveSeconds * 1e3);
     return 0;

@@ -1,5 +1,7 @@
 #include "engine/render/QuadRenderQueue.h"
 
+#include <algorithm>
+
 #include "engine/render/MatrixStack.h"
 #include "engine/render/Texture2D.h"
 
@@ -15,6 +17,23 @@ void QuadRenderQueue::addQuads(const V2F_C4B_T2F_Quad* quads, std::size_t count,
     if (!quads || count == 0 || !texture || flushing_) return;
     const GLuint name = texture->getName();
     if (name == 0) return;
+    if (culling_) {
+        // Runs of kept quads go in one insert each.
+        std::size_t i = 0;
+        while (i < count) {
+            while (i < count && !meetsCullRect(quads[i])) ++i;
+            std::size_t end = i;
+            while (end < count && meetsCullRect(quads[end])) ++end;
+            if (end > i) append(quads + i, end - i, texture, name, blend);
+            i = end;
+        }
+        return;
+    }
+    append(quads, count, texture, name, blend);
+}
+
+void QuadRenderQueue::append(const V2F_C4B_T2F_Quad* quads, std::size_t count, Texture2D* texture, GLuint name,
+                             const BlendFunc& blend) {
     if (runs_.empty() || runs_.back().name != name || runs_.back().blend != blend) {
         runs_.push_back({name, blend, quads_.size(), 0});
         texture->retain();
@@ -22,6 +41,22 @@ void QuadRenderQueue::addQuads(const V2F_C4B_T2F_Quad* quads, std::size_t count,
     }
     quads_.insert(quads_.end(), quads, quads + count);
     runs_.back().count += count;
+}
+
+void QuadRenderQueue::setCullRect(float left, float bottom, float right, float top) {
+    culling_ = true;
+    cullLeft_ = std::min(left, right);
+    cullRight_ = std::max(left, right);
+    cullBottom_ = std::min(bottom, top);
+    cullTop_ = std::max(bottom, top);
+}
+
+bool QuadRenderQueue::meetsCullRect(const V2F_C4B_T2F_Quad& q) const {
+    const float minX = std::min(std::min(q.tl.x, q.bl.x), std::min(q.tr.x, q.br.x));
+    const float maxX = std::max(std::max(q.tl.x, q.bl.x), std::max(q.tr.x, q.br.x));
+    const float minY = std::min(std::min(q.tl.y, q.bl.y), std::min(q.tr.y, q.br.y));
+    const float maxY = std::max(std::max(q.tl.y, q.bl.y), std::max(q.tr.y, q.br.y));
+    return maxX >= cullLeft_ && minX <= cullRight_ && maxY >= cullBottom_ && minY <= cullTop_;
 }
 
 void QuadRenderQueue::releaseTextures(std::vector<Texture2D*>& textures) {

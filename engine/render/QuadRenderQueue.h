@@ -45,6 +45,15 @@ public:
     // Drops the pending quads without drawing them (the context was lost).
     void discard();
 
+    // Culling: while a cull rectangle is set (target space, the space the
+    // quads arrive in), addQuads() keeps only the quads whose bounds meet
+    // it; the others would draw nothing inside it (a redraw of part of a
+    // cached layer under a scissor box of that rectangle, say). Quads that
+    // touch its edge are kept.
+    void setCullRect(float left, float bottom, float right, float top);
+    void clearCullRect() { culling_ = false; }
+    bool isCulling() const { return culling_; }
+
     std::size_t getPendingQuadCount() const { return quads_.size(); }
     std::size_t getPendingRunCount() const { return runs_.size(); }
 
@@ -58,11 +67,16 @@ private:
         std::size_t count;
     };
     void releaseTextures(std::vector<Texture2D*>& textures);
+    void append(const V2F_C4B_T2F_Quad* quads, std::size_t count, Texture2D* texture, GLuint name,
+                const BlendFunc& blend);
+    bool meetsCullRect(const V2F_C4B_T2F_Quad& quad) const;
 
     std::vector<V2F_C4B_T2F_Quad> quads_;
     std::vector<Run> runs_;
     std::vector<Texture2D*> textures_;  // retained, one per run
     bool flushing_ = false;
+    bool culling_ = false;
+    float cullLeft_ = 0.0f, cullBottom_ = 0.0f, cullRight_ = 0.0f, cullTop_ = 0.0f;
 };
 
 }  // namespace engine

@@ -151,10 +151,8 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
     const int w = texture->getPixelsWide();
     const int h = texture->getPixelsHigh();
     if (w <= 0 || h <= 0) return false;
-    if (Renderer::getInstance().getMaxTextureSize() <= 0) {
-        logPrint(kLogWarn, kTag, "no graphics context: texture of %d x %d stays standalone", w, h);
-        return false;
-    }
+    // Without a context the standalone path fails too, and says so.
+    if (Renderer::getInstance().getMaxTextureSize() <= 0) return false;
     TextureReloadRegistry& registry = TextureReloadRegistry::getInstance();
     // A framebuffer draws into its own GL texture.
     if (registry.isRenderTargetTexture(texture)) {

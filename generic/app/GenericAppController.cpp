@@ -114,7 +114,7 @@ void GenericAppController::loadPuzzle(const char* puzzleId, const char* volumeId
     engine::Scene* scene = engine::Scene::create();
     engine::assignRetained(boardScene_, scene);
     scene->addChild(createBackgroundLayer(), -1, kBackgroundTag);
-    if (engine::Node* board = createGuiBoard()) {
+    if (BrGenGuiBoard* board = createGuiBoard()) {
         scene->addChild(board, 0, kBoardTag);
     } else {
         engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(), "loadPuzzle: this game has no board view to show");

@@ -28,7 +28,7 @@ public:
     virtual engine::Scene* getGuiBoardScene() const { return boardScene_; }
     virtual bool getIsForeground() const { return foreground_; }
     // The game's board view (deferred release); none in this class.
-    virtual engine::Node* createGuiBoard() { return nullptr; }
+    virtual BrGenGuiBoard* createGuiBoard() { return nullptr; }
     virtual bool initInstance() { return true; }
 
     // Opens the puzzle and shows it in a new board scene pushed on the root scene.

@@ -524,7 +524,9 @@ void BrGenGuiBoard::resetGuiDataAndSaveToXML() {
 }
 
 bool BrGenGuiBoard::buildViewState(pugi::xml_document& document) {
-    if (!modelBoard_) return false;
+    // Before initializeGui the board shows nothing it read: writing then
+    // would replace the stored view with the construction defaults.
+    if (!modelBoard_ || !isViewStateLoaded_) return false;
     if (!isWritingOwnState_) {
         // The puzzle asks in its closing order (after the save): settle the
         // view first, so what is written is where the board comes to rest,
@@ -569,6 +571,7 @@ void BrGenGuiBoard::scheduleInitializeGui(float) {
 
 void BrGenGuiBoard::initializeGui() {
     updatePreferences();
+    isViewStateLoaded_ = true;
     loadGuiDataFromXML();
     setVisible(true);
     setSwallowsTouches(true);

@@ -367,6 +367,8 @@ protected:
     // Set while saveGuiDataToXML has the puzzle write our state outside its
     // closing order (a reset), so buildViewState does not settle for closing.
     bool isWritingOwnState_ = false;
+    // Set when initializeGui reads the view state; until then nothing is written.
+    bool isViewStateLoaded_ = false;
     // BrAppUtils::getDeviceDensity() and isDeviceTablet(), read at creation.
     float deviceDensity_ = 2.0f;
     bool isTablet_ = false;

@@ -14,6 +14,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Menu.h"
 #include "generic/gui/BrGenGuiBoard.h"
+#include "generic/gui/BrGenGuiTouchMotion.h"
 #include "generic/gui/BrGenGuiUtils.h"
 
 using engine::Point;
@@ -28,8 +29,6 @@ double now() {
 
 // Distance a pan-mode finger must cover before the board follows it.
 constexpr float kPanStartDistance = 20.0f;
-// Ratio by which one motion component must dominate the others.
-constexpr float kDominance = 1.4f;
 
 }  // namespace
 
@@ -245,47 +244,11 @@ void BrGenGuiBoard::onTouchMoved(Touch* touch) {
 
 void BrGenGuiBoard::analyzeTouches() {
     if (!firstTouch_) return;
-    Point sum;
-    float radial = 0.0f;
-    float tangential = 0.0f;
-    const Point l1 = firstTouch_->getLocationInView();
-    if (!secondTouch_) {
-        sum = l1 - firstTouchPrevious_;
-    } else {
-        const Point l2 = secondTouch_->getLocationInView();
-        const Point c = Point::midpoint(l1, l2);
-        const Point current[2] = {l1, l2};
-        const Point previous[2] = {firstTouchPrevious_, secondTouchPrevious_};
-        for (int i = 0; i < 2; ++i) {
-            const Point m = current[i] - previous[i];
-            sum += m;
-            const Point offset = current[i] - c;
-            const float length = offset.length();
-            // Coincident touches have no direction from their midpoint.
-            if (!(length > 0.0f)) continue;
-            const Point u = offset / length;
-            radial += m.dot(u);
-            tangential += m.x * u.y - m.y * u.x;
-        }
-    }
-    const float T = (sum / 2.0f).length();
-    const float R = radial / 2.0f;
-    const float Q = tangential / 2.0f;
-    smoothedTranslation_ = 0.6f * smoothedTranslation_ + 0.4f * T;
-    smoothedRadial_ = 0.6f * smoothedRadial_ + 0.4f * R;
-    smoothedTangential_ = 0.6f * smoothedTangential_ + 0.4f * Q;
-    const float a = 0.5f * std::fabs(smoothedTranslation_);
-    const float b = 2.0f * std::fabs(smoothedRadial_);
-    const float q = 0.5f * std::fabs(smoothedTangential_);
-    if ((b == 0.0f || a / b > kDominance) && (q == 0.0f || a / q > kDominance)) {
-        touchesKind_ = 1;
-    } else if ((a == 0.0f || b / a > kDominance) && (q == 0.0f || b / q > kDominance)) {
-        touchesKind_ = 2;
-    } else if ((a == 0.0f || q / a > kDominance) && (b == 0.0f || q / b > kDominance)) {
-        touchesKind_ = 3;
-    } else {
-        touchesKind_ = 0;
-    }
+    const Point current[2] = {firstTouch_->getLocationInView(),
+                              secondTouch_ ? secondTouch_->getLocationInView() : Point()};
+    const Point previous[2] = {firstTouchPrevious_, secondTouchPrevious_};
+    touchesKind_ = BrGenGuiTouchMotion::step(current, previous, secondTouch_ ? 2 : 1, 2.0f, smoothedTranslation_,
+                                             smoothedRadial_, smoothedTangential_);
 }
 
 bool BrGenGuiBoard::isQuickShortTouch(double time, const Point& start, float slack, const Point& location,

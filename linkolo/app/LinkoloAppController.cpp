@@ -3,7 +3,7 @@
 #include "linkolo/app/BrLnkPuzzleFactory.h"
 #include "linkolo/gui/BrLnkGuiBoard.h"
 
-engine::Node* LinkoloAppController::createGuiBoard() {
+BrGenGuiBoard* LinkoloAppController::createGuiBoard() {
     return BrLnkGuiBoard::create();
 }
 

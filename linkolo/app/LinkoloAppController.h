@@ -10,7 +10,7 @@ public:
 
     // A new dot board view (BrLnkGuiBoard::create()) for the main puzzle;
     // null when it cannot be made (loadPuzzle logs it).
-    engine::Node* createGuiBoard() override;
+    BrGenGuiBoard* createGuiBoard() override;
 
 protected:
     bool onLaunch() override;

@@ -317,8 +317,14 @@ void BrLnkGuiBoard::makePaletteTextures() {
     }
     BrGenFormatPalette* palette = data ? data->getPalette() : nullptr;
     engine::Array* colors = palette ? palette->getColors() : nullptr;
+    if (colors && colors->count() > kMaxPaletteColors) {
+        engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
+                         "BrLnkGuiBoard::makePaletteTextures -> %zu palette colours, the first %zu are drawn",
+                         colors->count(), kMaxPaletteColors);
+    }
     if (colors) {
         for (engine::Ref* element : *colors) {
+            if (pathColors_.size() >= kMaxPaletteColors) break;
             auto* color = dynamic_cast<BrGenFormatColor*>(element);
             const std::uint32_t rgb = color ? color->getRgb() : 0u;
             const Color3B c((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);

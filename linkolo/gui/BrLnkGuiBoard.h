@@ -52,6 +52,9 @@ public:
     static constexpr float kShowActiveDotDuration = 0.2f;
     // Dot ids above this make a definition the board refuses.
     static constexpr int kMaxDotIds = 1000000;
+    // Palette entries beyond this are not drawn (their ids use entry 0): each
+    // colour costs host pictures, and no picture needs more.
+    static constexpr std::size_t kMaxPaletteColors = 4096;
     static constexpr const char* kDigitsFont = "fonts/Arial Narrow Bold.ttf";
 
     // Values fixed at creation for one kind of device.

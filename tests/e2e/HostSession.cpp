@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,21 @@ size_t Frame::countNear(std::uint32_t rgb, int tolerance) const {
 
 double Frame::shareNear(std::uint32_t rgb, int tolerance) const {
     return pixels.empty() ? 0.0 : static_cast<double>(countNear(rgb, tolerance)) / pixels.size();
+}
+
+Box Frame::boxNear(std::uint32_t rgb, int tolerance) const {
+    Box box{width, height, -1, -1, 0};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!near(at(x, y), rgb, tolerance)) continue;
+            ++box.count;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+        }
+    }
+    return box;
 }
 
 bool Frame::writePpm(const std::string& path) const {

@@ -12,6 +12,14 @@
 
 namespace e2e {
 
+// The bounding box of some pixels (view pixels, origin top left) and their count.
+struct Box {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    size_t count = 0;
+    float centerX() const { return (left + right) / 2.0f; }
+    float centerY() const { return (top + bottom) / 2.0f; }
+};
+
 // One frame read back: 0xAARRGGBB pixels, top row first.
 struct Frame {
     int width = 0;
@@ -24,6 +32,8 @@ struct Frame {
     size_t countNear(std::uint32_t rgb, int tolerance = 3) const;
     // The share (0 to 1) of such pixels.
     double shareNear(std::uint32_t rgb, int tolerance = 3) const;
+    // Where such pixels lie (count 0 and an empty box when there are none).
+    Box boxNear(std::uint32_t rgb, int tolerance = 3) const;
     // Writes the frame as a binary PPM (to look at a failure); false when it cannot.
     bool writePpm(const std::string& path) const;
 };

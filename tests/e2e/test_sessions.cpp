@@ -64,27 +64,17 @@ constexpr std::uint32_t kBoardWhite = 0xFFFFFF;
 // Where the board shows on the frame: the white rectangle of the board, which
 // stands for the definition's dimensions.
 struct BoardOnScreen {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    bool found() const { return right > left && bottom > top; }
+    e2e::Box box;
+    bool found() const { return box.right > box.left && box.bottom > box.top; }
     // View pixels (origin top left, y down) of a definition point.
     std::pair<float, float> at(double x, double y, int width, int height) const {
-        return {static_cast<float>(left + x * (right - left + 1) / width),
-                static_cast<float>(top + y * (bottom - top + 1) / height)};
+        return {static_cast<float>(box.left + x * (box.right - box.left + 1) / width),
+                static_cast<float>(box.top + y * (box.bottom - box.top + 1) / height)};
     }
 };
 
 BoardOnScreen findBoard(const Frame& frame) {
-    BoardOnScreen board{frame.width, frame.height, -1, -1};
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            if (!e2e::near(frame.at(x, y), kBoardWhite, 1)) continue;
-            board.left = std::min(board.left, x);
-            board.right = std::max(board.right, x);
-            board.top = std::min(board.top, y);
-            board.bottom = std::max(board.bottom, y);
-        }
-    }
-    return board;
+    return {frame.boxNear(kBoardWhite, 1)};
 }
 
 // Whether some pixel within `radius` of (x, y) shows the ink of a path: the
@@ -105,29 +95,6 @@ bool inkNear(const Frame& frame, float x, float y, int radius = 3) {
 
 void sleepSeconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-// The bounding box of the pixels near a colour; not found when there are fewer than `least`.
-struct Box {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    size_t count = 0;
-    float centerX() const { return (left + right) / 2.0f; }
-    float centerY() const { return (top + bottom) / 2.0f; }
-};
-
-Box boxOf(const Frame& frame, std::uint32_t rgb, int tolerance = 2) {
-    Box box{frame.width, frame.height, -1, -1, 0};
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            if (!e2e::near(frame.at(x, y), rgb, tolerance)) continue;
-            ++box.count;
-            box.left = std::min(box.left, x);
-            box.right = std::max(box.right, x);
-            box.top = std::min(box.top, y);
-            box.bottom = std::max(box.bottom, y);
-        }
-    }
-    return box;
 }
 
 // The congratulations overlay's buttons: a live one on the dark colour
@@ -244,6 +211,8 @@ TEST_F(SessionTest, OpeningFromTheCatalogueShowsThePuzzleWithItsProgress) {
     EXPECT_NE(save.find("serial=\"SN-E01\""), std::string::npos) << save;
     EXPECT_NE(save.find("<path>1 2</path>"), std::string::npos) << save;
     EXPECT_NE(save.find("memberRef=\"keep-me\""), std::string::npos) << save;
+    // The board view's state beside it.
+    EXPECT_FALSE(file(kKite, "gui.xml").empty());
     EXPECT_TRUE(host().takeKinds().empty());
 }
 
@@ -394,18 +363,27 @@ TEST_F(SessionTest, ALostSurfaceComesBackWithoutReopeningThePuzzle) {
 // Rotation: the same size changes nothing; a new size gives a frame of that
 // size with the screen filled.
 TEST_F(SessionTest, RotationResizesTheFrameAndTheSameSizeChangesNothing) {
-    start();
+    start(1);
     const Frame first = frame();
     host().surfaceChanged(kWidth, kHeight);
     EXPECT_TRUE(host().takeKinds().empty());
     EXPECT_EQ(frame().pixels, first.pixels);
+    const BoardOnScreen wide = findBoard(first);
+    ASSERT_TRUE(wide.found());
 
     host().setRotation(0);
     host().surfaceChanged(kHeight, kWidth);
     EXPECT_TRUE(host().takeKinds().empty());
     const Frame turned = frame();
     expectBackground(turned, kHeight, kWidth, kLightBackground);
-    EXPECT_GT(turned.shareNear(kLightBackground), 0.5);
+    // The ladder is laid out again for the upright window: whole, narrower, in proportion.
+    const BoardOnScreen upright = findBoard(turned);
+    ASSERT_TRUE(upright.found());
+    EXPECT_LT(upright.box.right - upright.box.left, wide.box.right - wide.box.left);
+    EXPECT_GE(upright.box.left, 0);
+    EXPECT_LT(upright.box.right, kHeight);
+    const double ratio = double(upright.box.right - upright.box.left + 1) / (upright.box.bottom - upright.box.top + 1);
+    EXPECT_NEAR(ratio, double(kLadderWidth) / kLadderHeight, 0.05);
 }
 
 // Dark mode: the night background under the dark overlay; the return to the
@@ -459,6 +437,13 @@ TEST_F(SessionTest, TapAndDragJoinsShowTheirLinesUndoRedoAndSurviveAReopen) {
         EXPECT_TRUE(inkNear(fresh, dot(id).first, dot(id).second, 5)) << "dot " << id << " is drawn";
     }
     EXPECT_FALSE(inkNear(fresh, middle(1, 2).first, middle(1, 2).second)) << "no line yet";
+    // The numbers, from the host's font directory, to the right of their dots.
+    for (int id : {5, 6, 7}) {
+        const auto at = board.at(ladderDot(id).first + 8, ladderDot(id).second, kLadderWidth, kLadderHeight);
+        EXPECT_TRUE(inkNear(fresh, at.first, at.second, 4)) << "the number of dot " << id;
+        const auto beyond = board.at(ladderDot(id).first + 40, ladderDot(id).second, kLadderWidth, kLadderHeight);
+        EXPECT_FALSE(inkNear(fresh, beyond.first, beyond.second, 4)) << "nothing further right of dot " << id;
+    }
 
     // A tap on dot 2 joins it to the active dot 1.
     host().touchBegan(1, dot(2).first, dot(2).second);
@@ -505,6 +490,23 @@ TEST_F(SessionTest, TapAndDragJoinsShowTheirLinesUndoRedoAndSurviveAReopen) {
     EXPECT_TRUE(inkNear(frame(), middle(2, 3).first, middle(2, 3).second)) << "reopened with its lines";
     EXPECT_TRUE(host().ask("hasUndo")) << "and its history";
     EXPECT_EQ(withoutWriteDates(file(kLadder, "save.xml")), withoutWriteDates(save)) << "written again as it was";
+
+    // The reopened history undoes both joins, one step each, and redoes them.
+    host().command("undo");
+    host().command("undo");
+    const Frame empty = frame();
+    EXPECT_FALSE(inkNear(empty, middle(1, 2).first, middle(1, 2).second));
+    EXPECT_FALSE(inkNear(empty, middle(2, 3).first, middle(2, 3).second));
+    EXPECT_FALSE(host().ask("hasUndo"));
+    EXPECT_FALSE(host().ask("isCleared")) << "no lines, but the steps to redo are kept";
+    host().command("redo");
+    host().command("redo");
+    const Frame again = frame();
+    EXPECT_TRUE(inkNear(again, middle(1, 2).first, middle(1, 2).second));
+    EXPECT_TRUE(inkNear(again, middle(2, 3).first, middle(2, 3).second));
+    EXPECT_FALSE(host().ask("hasRedo"));
+    // Each step changes what can be undone or redone: redo comes, undo goes, undo comes back, redo goes.
+    EXPECT_EQ(host().takeKinds(), (std::vector<int>{1, 1, 1, 1}));
 }
 
 // A touch cut off by a lost surface is cancelled, and a cancelled quick touch
@@ -537,21 +539,21 @@ TEST_F(SessionTest, ATouchCutOffByALostSurfaceCountsAsATapAndItsLateEndIsDropped
 TEST_F(SessionTest, TheOverlayOfASolvedPuzzleLeadsToTheNextAndThePreviousPuzzle) {
     start();
     const Frame playing = frame();
-    EXPECT_LT(boxOf(playing, kNextButton).count, kButtonPixels) << "no overlay while playing";
+    EXPECT_LT(playing.boxNear(kNextButton, 2).count, kButtonPixels) << "no overlay while playing";
     host().command("solve");
     EXPECT_EQ(host().takeKinds(), std::vector<int>{2});
     // The finished picture zooms out, then the overlay appears around it.
     Frame solved;
-    for (int i = 0; i < 60 && boxOf(solved, kNextButton).count < kButtonPixels; ++i) {
+    for (int i = 0; i < 60 && solved.boxNear(kNextButton, 2).count < kButtonPixels; ++i) {
         sleepSeconds(0.05);
         solved = frame();
     }
-    const Box next = boxOf(solved, kNextButton);
-    const Box previous = boxOf(solved, kPreviousButton);
+    const e2e::Box next = solved.boxNear(kNextButton, 2);
+    const e2e::Box previous = solved.boxNear(kPreviousButton, 2);
     ASSERT_GE(next.count, kButtonPixels) << "the overlay shows its Next button";
     ASSERT_GE(previous.count, kButtonPixels) << "and its Previous button";
     EXPECT_LT(previous.right, next.left) << "Previous on the left";
-    EXPECT_GT(boxOf(solved, kBoardWhite).count, 1000u) << "the white title and icon";
+    EXPECT_GT(solved.boxNear(kBoardWhite, 2).count, 1000u) << "the white title and icon";
 
     host().touchBegan(3, next.centerX(), next.centerY());
     host().touchEnded(3, next.centerX(), next.centerY());
@@ -567,13 +569,13 @@ TEST_F(SessionTest, TheOverlayOfASolvedPuzzleLeadsToTheNextAndThePreviousPuzzle)
     host().command("solve");
     host().takeKinds();
     Frame ladderSolved;
-    for (int i = 0; i < 60 && boxOf(ladderSolved, kNextButton).count < 2 * kButtonPixels; ++i) {
+    for (int i = 0; i < 60 && ladderSolved.boxNear(kNextButton, 2).count < 2 * kButtonPixels; ++i) {
         sleepSeconds(0.05);
         ladderSolved = frame();
     }
-    const Box both = boxOf(ladderSolved, kNextButton);
+    const e2e::Box both = ladderSolved.boxNear(kNextButton, 2);
     ASSERT_GE(both.count, 2 * kButtonPixels);
-    EXPECT_LT(boxOf(ladderSolved, kPreviousButton).count, kButtonPixels);
+    EXPECT_LT(ladderSolved.boxNear(kPreviousButton, 2).count, kButtonPixels);
     const float backX = both.left + (both.right - both.left) * 0.25f;
     host().touchBegan(4, backX, both.centerY());
     host().touchEnded(4, backX, both.centerY());

@@ -11,6 +11,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "generic/app/BrActivityBridge.h"
 #include "generic/gui/BrGenGuiUtils.h"
 #include "tests/host/HostBitmapCallback.h"
 #include "tests/host/HostGl.h"
@@ -30,6 +31,17 @@ constexpr int kHigh = 1024;
 const Color3B kDark(0x2E, 0x32, 0x38);
 const Color3B kMid(0x8A, 0x92, 0x9C);
 const Color4B kBackground(10, 20, 30, 255);
+
+void setDarkMode(bool dark) {
+    JNIEnv* env = hostEnv();
+    jclass activity = env->FindClass(kBrActivityClass);
+    ASSERT_NE(activity, nullptr);
+    jmethodID id = env->GetStaticMethodID(activity, "setDarkMode", "(Z)V");
+    ASSERT_NE(id, nullptr);
+    env->CallStaticVoidMethod(activity, id, dark ? JNI_TRUE : JNI_FALSE);
+    ASSERT_FALSE(env->ExceptionCheck());
+    env->DeleteLocalRef(activity);
+}
 
 class CongratulationsHostTest : public board_test::BoardTest {
 protected:
@@ -75,9 +87,9 @@ protected:
         const bool ok = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
                         std::abs(got.b - want.b) <= tolerance && got.a == 255;
         if (ok) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                             << ", " << int(got.a) << "), want (" << int(want.r) << ", "
-                                             << int(want.g) << ", " << int(want.b) << ")";
+        return ::testing::AssertionFailure()
+               << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ", " << int(got.a) << "), want ("
+               << int(want.r) << ", " << int(want.g) << ", " << int(want.b) << ")";
     }
     static Color3B rgb(const Color4B& c) { return Color3B(c.r, c.g, c.b); }
 
@@ -146,6 +158,49 @@ TEST_F(CongratulationsHostTest, TwoCallsDrawOneOverlayWithTheHostTexts) {
     EXPECT_EQ(time->getString(), "Solved in 0:00:00");
     EXPECT_FALSE(time->isVisible());
     EXPECT_EQ(time->getFontFillColor(), Color3B(0x6E, 0x73, 0x7A));
+}
+
+TEST_F(CongratulationsHostTest, DarkModeDrawsUnavailableButtonsInTheDarkColour) {
+    setDarkMode(true);
+    showSolved("vol-7", 0);
+    setDarkMode(false);
+    const Color3B dark(0x1E, 0x21, 0x25);  // values-night: mode_family_black3_color
+    EXPECT_TRUE(near(prevAt(92), dark));
+    EXPECT_TRUE(near(nextAt(92), dark));
+    auto* overlay = background_->getChildByTag(BrGenGuiBoard::kCongratulationsTag);
+    auto* menu = static_cast<engine::Menu*>(overlay->getChildren().back());
+    // The unavailable label: blue blended with white-black at 151 (dark mode).
+    const Color3B expected = BrGenGuiUtils::getColorBlended(Color3B(0x5C, 0x9B, 0xF0), Color3B(0, 0, 0), 151);
+    bool found = false;
+    for (engine::Node* part : menu->getChildren()[0]->getChildren()) {
+        if (auto* label = dynamic_cast<engine::Label*>(part)) {
+            EXPECT_EQ(label->getFontFillColor(), expected);
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(CongratulationsHostTest, PlayTimeLineShowsTheHostFormatWhenThereIsTime) {
+    volume_ = "vol-7";
+    board_test::TestGuiBoard* board = show(10, 11, 25);
+    ASSERT_NE(board, nullptr);
+    advance(3725);  // 1 h 2 min 5 s of play
+    model()->solved = true;
+    engine::UserDefault::getInstance().setBoolForKey("Settings-ShowTime", true);
+    board->updatePreferences();
+    board->showCongratulations(BrGenPuzzle::mainPuzzle());
+    auto* overlay = background_->getChildByTag(BrGenGuiBoard::kCongratulationsTag);
+    ASSERT_NE(overlay, nullptr);
+    auto* time = static_cast<engine::Label*>(overlay->getChildByTag(BrGenGuiBoard::kPlayTimeLineTag));
+    EXPECT_EQ(time->getString(), "Solved in 1:02:05");
+    EXPECT_TRUE(time->isVisible());
+    engine::UserDefault::getInstance().setBoolForKey("Settings-ShowTime", false);
+    engine::NotificationCenter::getInstance().postNotification(NOTIFY_ACTION_PREFERENCES_CHANGED);
+    EXPECT_FALSE(time->isVisible());
+    engine::UserDefault::getInstance().setBoolForKey("Settings-ShowTime", true);
+    board->updatePreferences();
+    EXPECT_TRUE(time->isVisible());
 }
 
 }  // namespace

@@ -420,3 +420,25 @@ TEST_F(LnkGuiBoardRenderTest, AThreeThousandDotBoardDrawsInAHandfulOfCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LnkGuiBoardRenderTest, ALabelStraightAboveOrBelowIsNotPushedSideways) {
+    const float up = 1.5707964f;  // cos is -4e-8: below the threshold, so no sideways push
+    scene_ = std::make_unique<DotBoardScene>(definition(
+        60, 80, {kRed}, {{{1, 0, 10, 40, up, 4.0f}, {2, 0, 30, 40, -up, 4.0f}, {3, 0, 50, 40, 3.1415927f, 4.0f}}}));
+    BrLnkGuiBoard* board = scene_->open();
+    ASSERT_NE(board, nullptr);
+    const float hy = 2.2f / 2.0f + (0.7f * 56.0f / 8.0f) / 2.0f - 1.5f;
+    const float hx = 2.2f / 2.0f + (19.0f / 8.0f) / 2.0f - 0.5f;
+    ASSERT_NE(board->getHintNode(1), nullptr);
+    EXPECT_FLOAT_EQ(board->getHintNode(1)->getPositionX(), 10.0f);
+    EXPECT_NEAR(board->getHintNode(1)->getPositionY(), 80.0f - 40.0f - (4.0f + hy), 1e-4);
+    EXPECT_FLOAT_EQ(board->getHintNode(2)->getPositionX(), 30.0f);
+    EXPECT_NEAR(board->getHintNode(2)->getPositionY(), 80.0f - 40.0f + (4.0f + hy), 1e-4);
+    // Straight left: pushed left by the radius and half the label.
+    EXPECT_NEAR(board->getHintNode(3)->getPositionX(), 50.0f - (4.0f + hx), 1e-4);
+    EXPECT_FLOAT_EQ(board->getHintNode(3)->getPositionY(), 40.0f);
+}
+
+}  // namespace

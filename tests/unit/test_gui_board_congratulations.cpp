@@ -51,7 +51,7 @@ TEST(BoardPlayTimeFormat, HostFormatsAreCheckedBeforeUse) {
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.format ? c.format : "(null)");
         const std::string text = BrGenGuiBoard::formatPlayTime(c.format, c.h, c.m, c.s);
-        
+
         EXPECT_EQ(text, c.expected);
     }
 }
@@ -63,7 +63,9 @@ protected:
         engine::Renderer::getInstance().addResourceDirectory(std::string(LINKOLO_SOURCE_DIR) + "/host/assets/");
         setWindow(768, 1024);
     }
-    Node* overlay() const { return background_ ? background_->getChildByTag(BrGenGuiBoard::kCongratulationsTag) : nullptr; }
+    Node* overlay() const {
+        return background_ ? background_->getChildByTag(BrGenGuiBoard::kCongratulationsTag) : nullptr;
+    }
     int overlays() const {
         int n = 0;
         for (Node* child : background_->getChildren()) n += child->getTag() == BrGenGuiBoard::kCongratulationsTag;
@@ -209,7 +211,7 @@ struct ClickCase {
 
 TEST_F(BoardCongratulationsTest, ButtonsActOnlyWithinTheVolume) {
     const ClickCase cases[] = {
-        {0, 40, false, true}, {12, 40, true, true}, {39, 40, true, false}, {-1, 40, false, false},
+        {0, 40, false, true},   {12, 40, true, true}, {39, 40, true, false}, {-1, 40, false, false},
         {40, 40, false, false}, {0, 1, false, false}, {0, 0, false, false},
     };
     for (const ClickCase& c : cases) {

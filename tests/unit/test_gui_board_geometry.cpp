@@ -34,8 +34,8 @@ TEST_F(BoardGeometryTest, CellMappingOfPointsOnAndOffTheBoard) {
     ASSERT_NE(board, nullptr);
     const CellCase cases[] = {
         {{0, 0}, 9, 0, true, {0, 0}, {12, 12}},
-        {{25, 0}, 9, 1, true, {25, 0}, {37, 12}},      // a border belongs to the cell on its right
-        {{24.9f, 25}, 8, 0, true, {0, 25}, {12, 37}},  // ... and to the one above it
+        {{25, 0}, 9, 1, true, {25, 0}, {37, 12}},          // a border belongs to the cell on its right
+        {{24.9f, 25}, 8, 0, true, {0, 25}, {12, 37}},      // ... and to the one above it
         {{-0.1f, 10}, 9, -1, false, {-25, 0}, {-12, 12}},  // trunc(-12.5) = -12
         {{10, 249.9f}, 0, 0, true, {0, 225}, {12, 237}},
         {{10, 250}, -1, 0, false, {0, 250}, {12, 262}},  // just above the top row

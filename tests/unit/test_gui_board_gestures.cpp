@@ -67,11 +67,20 @@ protected:
         for (const Ev& e : script) {
             if (e.dt > 0) frame(e.dt);
             switch (e.kind) {
-                case 'd': down(e.id, e.x, e.y); break;
-                case 'm': move(e.id, e.x, e.y); break;
-                case 'u': up(e.id, e.x, e.y); break;
-                case 'c': cancel(e.id, e.x, e.y); break;
-                default: break;
+                case 'd':
+                    down(e.id, e.x, e.y);
+                    break;
+                case 'm':
+                    move(e.id, e.x, e.y);
+                    break;
+                case 'u':
+                    up(e.id, e.x, e.y);
+                    break;
+                case 'c':
+                    cancel(e.id, e.x, e.y);
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -106,7 +115,9 @@ TEST_F(BoardGesturesTest, TapsAndLongPressesInDirectMode) {
     const Calls tap = {"begin 110,110", "detectedTap 110,110", "tap 110,110", "end 112,112"};
     const std::vector<ScriptCase> cases = {
         {"lifted at 0.30 s is a tap", {{0, 'd', 1, 120, 280}, {0.30, 'u', 1, 120, 280}}, tap},
-        {"lifted at 0.31 s is not", {{0, 'd', 1, 120, 280}, {0.31, 'u', 1, 120, 280}}, {"begin 110,110", "end 137.5,137.5"}},
+        {"lifted at 0.31 s is not",
+         {{0, 'd', 1, 120, 280}, {0.31, 'u', 1, 120, 280}},
+         {"begin 110,110", "end 137.5,137.5"}},
         // The first move (12) is absorbed into the slack: 12 more stays under 25 - 12.
         {"within the tolerance less the slack",
          {{0, 'd', 1, 120, 280}, {0.05, 'm', 1, 132, 280}, {0.05, 'm', 1, 144, 280}, {0.05, 'u', 1, 144, 280}},
@@ -259,8 +270,8 @@ TEST_F(BoardGesturesTest, SecondFingerRefusedByTheGameIsNotTracked) {
     TestGuiBoard* board = prepare(true);
     board->multiBeginResult = false;
     play({{0, 'd', 1, 120, 280}, {0.02, 'd', 2, 220, 240}, {0.05, 'u', 1, 120, 280}});
-    EXPECT_EQ(board->take(), (Calls{"begin 110,110", "multiBegin 137.5,137.5", "detectedTap 110,110",
-                                    "tap 110,110", "end 112,112"}));
+    EXPECT_EQ(board->take(),
+              (Calls{"begin 110,110", "multiBegin 137.5,137.5", "detectedTap 110,110", "tap 110,110", "end 112,112"}));
     EXPECT_EQ(board->getSecondTouch(), nullptr);
 }
 
@@ -326,7 +337,9 @@ TEST_F(BoardGesturesTest, ClosingEndsTouchesWithoutAMove) {
         {"a drag is not completed",
          {{0, 'd', 1, 120, 280}, {0.05, 'm', 1, 150, 280}},
          {"begin 110,110", "detectedDrag 152.5,137.5", "drag 152.5,137.5"}},
-        {"two fingers", {{0, 'd', 1, 120, 280}, {0.02, 'd', 2, 200, 280}}, {"begin 110,110", "multiBegin 137.5,137.5", "end 137.5,137.5"}},
+        {"two fingers",
+         {{0, 'd', 1, 120, 280}, {0.02, 'd', 2, 200, 280}},
+         {"begin 110,110", "multiBegin 137.5,137.5", "end 137.5,137.5"}},
     };
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,7 +393,10 @@ TEST_F(BoardGesturesTest, SolvedBoardsClaimEveryTouchAndDoNothing) {
     // The solved board shows the overlay, which turns the board's touches off.
     board->clearCongratulations();
     const Point at = board->getPosition();
-    play({{0, 'd', 1, 120, 280}, {0.05, 'd', 2, 200, 280}, {0.05, 'm', 1, 150, 280}, {0.4, 'u', 1, 150, 280},
+    play({{0, 'd', 1, 120, 280},
+          {0.05, 'd', 2, 200, 280},
+          {0.05, 'm', 1, 150, 280},
+          {0.4, 'u', 1, 150, 280},
           {0, 'u', 2, 200, 280}});
     EXPECT_TRUE(board->take().empty());
     EXPECT_EQ(board->getFirstTouch(), nullptr);
@@ -406,9 +422,8 @@ TEST_F(BoardGesturesTest, TwoFingerTapZoomsWhenEnabled) {
     ASSERT_EQ(count(calls, "tapZoom"), 1) << testing::PrintToString(calls);
     EXPECT_EQ(count(calls, "tap"), 0);
     // Around the fingers' midpoint, board (127.68, 33.93), to the maximum.
-    const std::string& zoomCall = *std::find_if(calls.begin(), calls.end(), [](const std::string& c) {
-        return c.rfind("tapZoom", 0) == 0;
-    });
+    const std::string& zoomCall =
+        *std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("tapZoom", 0) == 0; });
     EXPECT_NE(zoomCall.find(" to 2.400"), std::string::npos) << zoomCall;
     EXPECT_NEAR(board->getZoomCenter().x, 130.0f / (280.0f / 275), 0.01f);
     EXPECT_NEAR(board->getZoomCenter().y, (240 - 205.4545f) / (280.0f / 275), 0.01f);

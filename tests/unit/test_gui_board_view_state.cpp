@@ -108,8 +108,7 @@ TEST_F(BoardViewStateTest, StoredValuesAreClampedAndMissingOnesTakeTheDefaults) 
         {"not finite", "<gui><Scale value='nan'/><Position x='inf' y='-inf'/><Cursor row='nan' col='3'/></gui>", fit,
          Point(20, 205.4545f), 0, 3},
         {"not numbers", "<gui><Scale value='big'/><Position x='left' y=''/></gui>", 0.68f, Point(66.5f, 243.5f), 4, 5},
-        {"cursor off the board", "<gui><Scale value='2'/><Cursor row='-5' col='99'/></gui>", 2.0f, Point(0, 0), 0,
-         10},
+        {"cursor off the board", "<gui><Scale value='2'/><Cursor row='-5' col='99'/></gui>", 2.0f, Point(0, 0), 0, 10},
         {"cursor far off", "<gui><Cursor row='2147483647' col='-2147483648'/></gui>", fit, Point(20, 205.4545f), 9, 0},
     };
     for (const StoredCase& c : cases) {
@@ -208,6 +207,17 @@ TEST_F(BoardViewStateTest, ClosingWritesTheViewStateAfterTheSave) {
     ASSERT_EQ(writes.size(), 2u) << log_.joined();
     EXPECT_NE(writes[0].find("save.xml"), std::string::npos);
     EXPECT_NE(writes[1].find("gui.xml"), std::string::npos);
+}
+
+TEST_F(BoardViewStateTest, ClosingBeforeTheFirstFrameKeepsTheStoredView) {
+    const char* stored = "<gui><Scale value='2'/><Position x='-10' y='-20'/><Cursor row='1' col='2'/></gui>";
+    writeFile(guiPath(), stored);
+    BrGenPuzzle* puzzle = openPuzzle();
+    board_ = TestGuiBoard::create(puzzle, 25);
+    ASSERT_NE(board_, nullptr);
+    close();
+    EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(dir_ + "save.xml"));
+    EXPECT_EQ(readFile(guiPath()), stored);
 }
 
 TEST_F(BoardViewStateTest, ClosingDuringAZoomAnimationSavesTheMinimumZoom) {

@@ -362,6 +362,9 @@ TEST_F(LnkGuiBoardTest, TapsJoinNeighboursAndFollowTheDirection) {
     EXPECT_TRUE(hasLine(3, 4));
     EXPECT_EQ(board->getActiveDot(), dot(4));
     EXPECT_EQ(board->getDragDirection(), 1);
+    // No host to draw the line's bitmap: the line is in the model, its sprite
+    // is left out.
+    EXPECT_EQ(board->getChildByTag(100)->getChildrenCount(), 0u);
     // Back to 3: only moves the active dot (3 is a chain end, but the
     // direction refuses) and clears the direction.
     tapDot(3);
@@ -383,8 +386,7 @@ TEST_F(LnkGuiBoardTest, AJoinIntoAChainMakesTheInnerDotComplete) {
     BrLnkGuiBoard* board = openNine("<gui><currentDotId value=\"5\"/></gui>");
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(support::joinDots(model(), 7, 6));
-    // The join above moved the model's active dot; the view's is still 5.
-    board->onSetActiveDot(nullptr);
+    // A join outside the view leaves the view's active dot alone.
     ASSERT_EQ(board->getActiveDot(), dot(5));
     tapDot(6);
     EXPECT_TRUE(hasLine(5, 6));
@@ -393,7 +395,7 @@ TEST_F(LnkGuiBoardTest, AJoinIntoAChainMakesTheInnerDotComplete) {
     // Complete now: a drag from it is refused, a tap on it does nothing.
     EXPECT_FALSE(board->handleBeginGesture(Point()));
     board->handleEndGesture(Point());
-    board->onSetActiveDot(nullptr);
+    // Back to 5 (the direction refuses the join), then 6 cannot be tapped.
     tapDot(5);
     EXPECT_EQ(board->getActiveDot(), dot(5));
     tapDot(6);
@@ -404,8 +406,6 @@ TEST_F(LnkGuiBoardTest, ATapOnAnExistingLineMakesOneUndoStepOfTheActiveDotOnly) 
     BrLnkGuiBoard* board = openNine("<gui><currentDotId value=\"3\"/></gui>");
     ASSERT_NE(board, nullptr);
     ASSERT_TRUE(support::joinDots(model(), 4, 3));
-    board->onSetActiveDot(nullptr);
-    tapDot(3);
     ASSERT_EQ(board->getActiveDot(), dot(3));
     tapDot(4);
     EXPECT_EQ(board->getActiveDot(), dot(4));
@@ -430,9 +430,10 @@ TEST_F(LnkGuiBoardTest, TheTouchRadiusAtZoomTwo) {
     board->handleTapGesture(one + Point(0, 37));
     EXPECT_EQ(board->getActiveDot(), dot(1));
     EXPECT_TRUE(hasLine(1, 2));
-    // Exactly 75 points still reaches a dot by tap.
+    // Exactly 75 points still reaches a dot by tap (dot 1 active again,
+    // dot 3 no neighbour of it: the tap moves the active dot).
     board->onActionRestart(nullptr);
-    board->onSetActiveDot(nullptr);
+    ASSERT_EQ(board->getActiveDot(), dot(1));
     board->handleTapGesture(scene_->pointOf(3) + Point(0, 37.5f));
     EXPECT_EQ(board->getActiveDot(), dot(3));
 }
@@ -622,7 +623,7 @@ TEST_F(LnkGuiBoardTest, CheckPuzzleSetsErrorsShownWhichTheNextTapClears) {
     EXPECT_TRUE(hasLine(1, 2));
 }
 
-// ---- Mends -------------------------------------------------------------------
+// ---- Definitions the board must survive ---------------------------------------
 
 TEST_F(LnkGuiBoardTest, ColourIdsOutsideThePaletteUseItsFirstEntry) {
     std::vector<Dot> path = {{1, 7, 10, 10}, {2, -1, 40, 10}, {3, 2, 70, 10}};
@@ -636,6 +637,18 @@ TEST_F(LnkGuiBoardTest, ColourIdsOutsideThePaletteUseItsFirstEntry) {
     tapDot(3);
     board->updateHints();
     EXPECT_TRUE(hasLine(2, 3));
+}
+
+TEST_F(LnkGuiBoardTest, AnOversizedPaletteIsCutAndItsLateIdsUseTheFirstEntry) {
+    testing_support::LogCapture log;
+    std::vector<unsigned> palette(5000, 0x336699);
+    palette[0] = 0x112233;
+    BrLnkGuiBoard* board = open(definition(300, 400, palette, {{{1, 4500, 10, 10}, {2, 4000, 40, 10}}}));
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->getPathColors().size(), BrLnkGuiBoard::kMaxPaletteColors);
+    EXPECT_EQ(board->paletteIndexOf(4500), 0);
+    EXPECT_EQ(board->paletteIndexOf(4000), 4000);
+    EXPECT_TRUE(log.contains("palette colours"));
 }
 
 TEST_F(LnkGuiBoardTest, ArraysCoverEveryIdReadWithoutTotalPoints) {
