@@ -17,6 +17,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureAtlas.h"
@@ -218,6 +219,7 @@ BrLnkGuiBoard::~BrLnkGuiBoard() {
     releaseAll(endTextures_);
     engine::releaseAndClear(haloTexture_);
     engine::releaseAndClear(digitStrip_);
+    engine::releaseAndClear(layer_);
 }
 
 BrLnkGuiBoard* BrLnkGuiBoard::create() {
@@ -505,6 +507,7 @@ void BrLnkGuiBoard::buildDots() {
     engine::Node* dots = engine::Node::create();
     addChild(dots, old ? old->getZOrder() : 2, kDotsTag);
     std::fill(dotSprites_.begin(), dotSprites_.end(), nullptr);
+    invalidateLayer();
 
     const float height = getBoardSize().height;
     const float scale = dotScaleForScale(getScale(), solved);
@@ -526,6 +529,7 @@ void BrLnkGuiBoard::buildDots() {
                 sprite->setPosition(static_cast<float>(dot->getX()), height - static_cast<float>(dot->getY()));
                 sprite->setScale(scale);
                 dots->addChild(sprite);
+                dotsScale_ = scale;
                 dotSprites_[static_cast<std::size_t>(dot->getDotId())] = sprite;
             }
         }
@@ -540,6 +544,10 @@ void BrLnkGuiBoard::updateDots() {
 void BrLnkGuiBoard::rescaleDotsForScale(float scale) {
     if (!hasDotArrays_) return;
     const float s = dotScaleForScale(scale, getIsBoardSolved());
+    // Every sprite has this scale already (buildDots gives it too).
+    if (s == dotsScale_) return;
+    dotsScale_ = s;
+    invalidateLayer();
     for (engine::Sprite* sprite : dotSprites_) {
         if (sprite) sprite->setScale(s);
     }
@@ -572,6 +580,7 @@ void BrLnkGuiBoard::buildHints() {
     engine::Node* batch = getChildByTag(kHintsTag);
     if (!batch) return;
     batch->removeAllChildren();
+    invalidateLayer();
     std::fill(hintNodes_.begin(), hintNodes_.end(), nullptr);
     BrLnkFormatData* source = getDotBoard()->getSource();
     const double height = getBoardSize().height;
@@ -616,10 +625,17 @@ void BrLnkGuiBoard::updateHint(int dotId, bool solved, bool completed) {
         color = completed ? completedColors_[static_cast<std::size_t>(colorId)]
                           : pathColors_[static_cast<std::size_t>(colorId)];
     }
+    bool changed = label->isVisible() != !solved;
     for (engine::Node* child : label->getChildren()) {
-        if (auto* digit = dynamic_cast<engine::Sprite*>(child)) digit->setColor(color);
+        auto* digit = dynamic_cast<engine::Sprite*>(child);
+        if (!digit) continue;
+        const Color3B was = digit->getColor();
+        if (was.r == color.r && was.g == color.g && was.b == color.b) continue;
+        digit->setColor(color);
+        changed = true;
     }
     label->setVisible(!solved);
+    if (changed) invalidateLayerUnder(label);
 }
 
 void BrLnkGuiBoard::updateHints() {
@@ -649,6 +665,7 @@ void BrLnkGuiBoard::buildLinesWithPathScale(float pathScale, bool force) {
     pathScale_ = pathScale;
     engine::Node* lines = getChildByTag(kLinesTag);
     if (lines) lines->removeAllChildren();
+    invalidateLayer();
     BrLnkModelBoard* board = getDotBoard();
     engine::Array* drawn = board->getLines();
     if (!lines || !drawn || drawn->count() == 0) return;
@@ -699,13 +716,16 @@ void BrLnkGuiBoard::addLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b
     sprite->setAnchorPoint(Point(0.5f, 0.5f));
     sprite->setPosition(bitmap.position);
     lines->addChild(sprite, 0, lower->getDotId());
+    invalidateLayerUnder(sprite);
 }
 
 void BrLnkGuiBoard::removeLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b) {
     engine::Node* lines = getChildByTag(kLinesTag);
     if (!lines || !a || !b) return;
     engine::Node* sprite = lines->getChildByTag(std::min(a->getDotId(), b->getDotId()));
-    if (sprite) lines->removeChild(sprite, true);
+    if (!sprite) return;
+    invalidateLayerUnder(sprite);
+    lines->removeChild(sprite, true);
 }
 
 // ---- Halo --------------------------------------------------------------------
@@ -716,7 +736,7 @@ void BrLnkGuiBoard::highlightDot(BrLnkFormatDot* dot, bool) {
     if (getIsBoardSolved()) return;
     engine::Sprite* sprite = getDotSprite(dot->getDotId());
     if (!sprite) return;
-    sprite->removeChildByTag(kHaloTag);
+    removeHalo(sprite);
     if (!haloTexture_) return;
     engine::Sprite* halo = engine::Sprite::create(haloTexture_);
     if (!halo) return;
@@ -725,12 +745,19 @@ void BrLnkGuiBoard::highlightDot(BrLnkFormatDot* dot, bool) {
     const Size content = sprite->getContentSize();
     halo->setPosition(content.width / 2.0f, content.height / 2.0f);
     sprite->addChild(halo, -1, kHaloTag);
+    invalidateLayerUnder(halo);
+}
+
+void BrLnkGuiBoard::removeHalo(engine::Sprite* sprite) {
+    engine::Node* halo = sprite ? sprite->getChildByTag(kHaloTag) : nullptr;
+    if (!halo) return;
+    invalidateLayerUnder(halo);
+    sprite->removeChild(halo, true);
 }
 
 void BrLnkGuiBoard::unhighlightDot(BrLnkFormatDot* dot) {
     if (!dot || getIsBoardSolved()) return;
-    engine::Sprite* sprite = getDotSprite(dot->getDotId());
-    if (sprite) sprite->removeChildByTag(kHaloTag);
+    removeHalo(getDotSprite(dot->getDotId()));
 }
 
 void BrLnkGuiBoard::showErrors(bool) {

@@ -4,10 +4,12 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/scene/AffineTransform.h"
 #include "generic/gui/BrGenGuiBoard.h"
 
 namespace engine {
 class Node;
+class RenderTarget;
 class Sprite;
 class SpriteBatchNode;
 class Texture2D;
@@ -154,6 +156,25 @@ public:
     void updateAll();
     void showErrors(bool show);
 
+    // ---- The cached layer ----------------------------------------------
+    // Once the board stands still (the same transform two frames running),
+    // its lines, dots, halo and labels are drawn into an offscreen target of
+    // the window's size, and each frame shows that target in one quad over
+    // the board's own drawing; what changed since is drawn again into it,
+    // under a scissor box of its bounds, with only the quads that meet the
+    // box queued. Everything that changes those children marks what it
+    // changed (or the whole layer). While the board moves (zoom, pan, its
+    // animations), or where a layer texel is not a screen pixel, the
+    // children are drawn directly as by Node::visit().
+    void visit() override;
+    void invalidateLayer();
+    // Board-space box, or the bounds of a node under the board and its children.
+    void invalidateLayerRect(float minX, float minY, float maxX, float maxY);
+    void invalidateLayerUnder(engine::Node* node);
+    void setLayerEnabled(bool enabled);
+    // The last frame showed the board's children from the layer.
+    bool isLayerShown() const { return layerShown_; }
+
     // ---- Notification handlers -----------------------------------------
     void onLinesChanged(engine::Ref* object);
     void onSetActiveDot(engine::Ref* object);
@@ -211,6 +232,10 @@ public:
 
 private:
     void makePaletteTextures();
+    bool layerFits(std::size_t& first, std::size_t& last) const;
+    void redrawLayer(std::size_t first, std::size_t last, float minX, float minY, float maxX, float maxY, bool part);
+    void dropLayer();
+    void removeHalo(engine::Sprite* dotSprite);
     BrLnkFormatDot* sourceDot(int dotId) const;
     engine::Color3B pathColorOf(int colorId) const;
     float currentLineWidth() const;
@@ -256,4 +281,15 @@ private:
     float hintsScale_ = 0.0f;
     engine::Texture2D* digitStrip_ = nullptr;  // retained
     float zoomFactor_ = 1.0f;
+    engine::RenderTarget* layer_ = nullptr;  // retained
+    bool layerEnabled_ = true;
+    bool layerWhole_ = true;
+    bool layerHasDirty_ = false;
+    float layerDirty_[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // board space: min x, min y, max x, max y
+    engine::AffineTransform layerTransform_;
+    bool layerTransformKnown_ = false;
+    engine::Size layerWinSize_;
+    bool layerShown_ = false;
+    unsigned layerGeneration_ = 0;  // the context the layer was drawn in
+    float dotsScale_ = -1.0f;  // the scale every dot sprite has
 };

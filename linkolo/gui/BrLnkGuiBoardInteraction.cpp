@@ -131,7 +131,11 @@ bool BrLnkGuiBoard::handleEndGesture(const Point&) {
     isDragging_ = false;
     dragSourceDot_ = nullptr;
     dragTargetDot_ = nullptr;
-    if (engine::Node* gesture = getChildByTag(kGestureTag)) gesture->removeAllChildren();
+    engine::Node* gesture = getChildByTag(kGestureTag);
+    if (gesture && gesture->getChildrenCount() > 0) {
+        invalidateLayerUnder(gesture);
+        gesture->removeAllChildren();
+    }
     return true;
 }
 
@@ -218,6 +222,7 @@ void BrLnkGuiBoard::onActionRestart(engine::Ref*) {
     unhighlightDot(activeDot_);
     showErrors(false);
     if (engine::Node* lines = getChildByTag(kLinesTag)) lines->removeAllChildren();
+    invalidateLayer();
     buildDots();
     currentDotId_ = 1;
     dragDirection_ = 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
@@ -362,6 +363,54 @@ TEST_F(LnkGuiBoardRenderTest, ARingHalfDrawn) {
 }  // namespace
 
 namespace {
+
+// The board standing still is shown from its cached layer; each state of a
+// short play (a join by taps, a second join, an undo, a restart) looks as the
+// children drawn directly, pixel for pixel up to rounding, with only the
+// changed parts drawn again into the layer.
+TEST_F(LnkGuiBoardRenderTest, TheCachedLayerShowsWhatDirectDrawingShows) {
+    BrLnkGuiBoard* board = open();
+    ASSERT_NE(board, nullptr);
+    auto framePixels = [] {
+        std::vector<Color4B> out(static_cast<std::size_t>(kWide) * kHigh);
+        engine::QuadRenderQueue::getInstance().flush();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWide, kHigh, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        return out;
+    };
+    auto compare = [&](const char* step) {
+        frame(0.0);
+        ASSERT_TRUE(board->isLayerShown()) << step;
+        const std::vector<Color4B> cached = framePixels();
+        board->setLayerEnabled(false);
+        frame(0.0);
+        EXPECT_FALSE(board->isLayerShown()) << step;
+        const std::vector<Color4B> direct = framePixels();
+        board->setLayerEnabled(true);
+        int different = 0;
+        for (std::size_t i = 0; i < cached.size(); ++i) {
+            if (std::abs(cached[i].r - direct[i].r) > 2 || std::abs(cached[i].g - direct[i].g) > 2 ||
+                std::abs(cached[i].b - direct[i].b) > 2)
+                ++different;
+        }
+        EXPECT_EQ(different, 0) << step;
+        // Made again in full, then kept: the next change is drawn in part.
+        frame(0.0);
+        frame(0.0);
+    };
+    frame(0.0);
+    compare("fresh");
+    tapDot(2);
+    compare("1-2 joined by a tap");
+    EXPECT_TRUE(near(at(Point(20, 70)), rgb(kRed)));
+    tapDot(3);
+    compare("2-3 joined");
+    engine::NotificationCenter::getInstance().postNotification(NOTIFY_ACTION_UNDO);
+    compare("undone");
+    engine::NotificationCenter::getInstance().postNotification(NOTIFY_ACTION_RESTART);
+    compare("restarted");
+    EXPECT_TRUE(near(at(Point(20, 70)), kWhite));
+}
 
 TEST_F(LnkGuiBoardRenderTest, NumbersAndDotsComeBackAfterTheSurfaceIsRecreated) {
     BrLnkGuiBoard* board = open();
