@@ -11,6 +11,8 @@
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Boxed.h"
+#include "engine/platform/Log.h"
+#include "generic/base/BrGenBaseFamily.h"
 #include "generic/format/BrGenFormatColor.h"
 #include "generic/format/BrGenFormatDimensions.h"
 #include "generic/format/BrGenFormatPalette.h"
@@ -206,6 +208,15 @@ BrCatalogueSummary BrCatalogueSummary::read(const std::string& directory) {
         }
     }
     if (poolWasEmpty) pool.drain();
+    // Files that exist but cannot be used are worth a line; a puzzle not installed yet is not.
+    const char* problem = summary.status_ == kSaveDamaged           ? "save.xml cannot be read; shown as not started"
+                          : summary.status_ == kSaveOfAnotherPuzzle ? "save.xml belongs to another puzzle; shown as not started"
+                          : summary.status_ == kDefinitionDamaged   ? "caf.xml cannot be read"
+                                                                    : nullptr;
+    if (problem) {
+        engine::logPrint(engine::kLogWarn, BrGenBaseFamily::getLogTag(), "Catalogue summary: %s: %s",
+                         directory.c_str(), problem);
+    }
     return summary;
 }
 

@@ -6,7 +6,7 @@
 //
 // Reads "caf.xml" and "save.xml" of a puzzle's data directory with the game's own format
 // readers and never writes anything. Missing or damaged files give a summary whose status
-// says so; nothing throws and nothing is logged as an error of the game.
+// says so, and a damaged one a warning in the log; nothing throws.
 
 #include <cstdint>
 #include <string>

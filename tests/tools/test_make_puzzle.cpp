@@ -3,6 +3,7 @@
 #ifdef LINKOLO_MAKE_PUZZLE_CLASSPATH
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <pugixml.hpp>
@@ -41,7 +42,7 @@ const char* const kDrawing = R"svg(<?xml version="1.0"?>
 </svg>
 )svg";
 
-TEST(MakePuzzle, TurnsARealDrawingIntoAPuzzleThatPassesTheChecker) {
+TEST(MakePuzzle, TurnsAStyledDrawingIntoAPuzzleThatPassesTheChecker) {
     TempDir dir(false);
     writeFile(dir.file("flower.svg"), kDrawing);
     std::string out;
@@ -104,6 +105,34 @@ TEST(MakePuzzle, DotCountFollowsTheRequestFromSmallToLarge) {
     }
 }
 
+class RealDrawing : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealDrawing, MakesAPuzzleNearTheDotCountThatPassesTheChecker) {
+    TempDir dir(false);
+    std::string out;
+    const std::string target = dir.file("puzzle");
+    ASSERT_EQ(makePuzzle(testing_support::fixturePath(std::string("svg/") + GetParam()), target, "--dots 250", out), 0)
+        << out;
+    PuzzleChecker checker;
+    checker.checkPuzzle(target);
+    std::string findings;
+    for (const auto& f : checker.getFindings()) findings += f.line() + "\n";
+    EXPECT_TRUE(checker.getFindings().empty()) << findings;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((target + "/caf.xml").c_str()));
+    EXPECT_NEAR(static_cast<int>(doc.select_nodes("//dot").size()), 250, 25) << out;
+    EXPECT_GE(doc.select_node("//palette").node().attribute("size").as_int(), 1);
+}
+
+// Public-domain drawings from the wild (tests/fixtures/svg/CREDITS).
+INSTANTIATE_TEST_SUITE_P(Fixtures, RealDrawing, ::testing::Values("contour_fox.svg", "bunny_01.svg", "anchor.svg"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
 TEST(MakePuzzle, RootWithoutTheSvgNamespaceIsReadAsSvg) {
     TempDir dir(false);
     writeFile(dir.file("plain.svg"),
@@ -114,6 +143,21 @@ TEST(MakePuzzle, RootWithoutTheSvgNamespaceIsReadAsSvg) {
     PuzzleChecker checker;
     checker.checkPuzzle(dir.file("plain"));
     EXPECT_EQ(checker.errorCount(), 0);
+}
+
+TEST(MakePuzzle, ReadsACompressedDrawing) {
+    TempDir dir(false);
+    writeFile(dir.file("flower.svg"), kDrawing);
+    std::string out;
+    ASSERT_EQ(runCommand("gzip -n -c " + dir.file("flower.svg") + " > " + dir.file("flower.svgz"), out), 0) << out;
+    ASSERT_EQ(makePuzzle(dir.file("flower.svgz"), dir.file("packed"), "--dots 120", out), 0) << out;
+    ASSERT_EQ(makePuzzle(dir.file("flower.svg"), dir.file("plain"), "--dots 120", out), 0) << out;
+    // The same dots; only the source file named in the header differs.
+    const std::string packed = readFile(dir.file("packed/caf.xml"));
+    const std::string plain = readFile(dir.file("plain/caf.xml"));
+    ASSERT_NE(plain.find("<data>"), std::string::npos);
+    EXPECT_TRUE(packed.find("<data>") != std::string::npos &&
+                packed.substr(packed.find("<data>")) == plain.substr(plain.find("<data>")));
 }
 
 struct RefusedCase {
@@ -178,6 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "refer to each other in a loop"},
         RefusedCase{"TooSmallToMeasure", kOpen + "<path d=\"M0 0 L1e-8 1e-8\" stroke=\"black\"/></svg>", "", 1,
                     "too small to measure"},
+        RefusedCase{"BrokenCompression", "\x1f\x8b\x08\x00 not really compressed", "", 1, "cannot be uncompressed"},
         RefusedCase{"TooManyDots", kOpen + kLine + "</svg>", "--dots 20000", 2, "--dots must lie from"},
         RefusedCase{"DotsNotANumber", kOpen + kLine + "</svg>", "--dots many", 2, "--dots needs a whole number"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Log.h"
 #include "linkolo/app/BrCatalogueSummary.h"
 #include "tests/support/TestSupport.h"
 
@@ -86,8 +87,13 @@ TEST_P(SummaryStatus, SaysWhatItCouldReadAndShowsNoProgressOtherwise) {
     TempDir dir(false);
     if (!c.definition.empty()) writeFile(dir.file("caf.xml"), c.definition);
     if (!c.saveText.empty()) writeFile(dir.file("save.xml"), c.saveText);
+    testing_support::LogCapture log;
     const Summary s = Summary::read(dir.path());
     EXPECT_EQ(s.getStatus(), c.status);
+    // A file that is there but cannot be used is logged; a missing one is ordinary.
+    const bool damaged = c.status == Summary::kSaveDamaged || c.status == Summary::kSaveOfAnotherPuzzle ||
+                         c.status == Summary::kDefinitionDamaged;
+    EXPECT_EQ(log.contains("Catalogue summary: " + dir.path(), engine::kLogWarn), damaged) << log.joined();
     EXPECT_EQ(s.getLinesTotal(), c.linesTotal);
     EXPECT_EQ(s.getPlayTime(), c.playTime);
     EXPECT_EQ(s.getLinesDrawn(), 0);

@@ -43,6 +43,9 @@ final class DotLayout {
     private final List<ColoredShape> shapes;
     private final Rectangle2D bounds;
     private double maxSegment = 4 * SPACING;
+    /** The layout nearest the dot count asked for so far, and its relative error. */
+    private Result best;
+    private double bestError;
 
     DotLayout(List<ColoredShape> shapes) {
         this.shapes = shapes;
@@ -67,20 +70,14 @@ final class DotLayout {
         if (!(extent > MIN_EXTENT)) throw new AuthoringException("the drawing's outlines are too small to measure");
         double maxScale = (MAX_BOARD - 2 * MARGIN) / extent;
         double scale = Math.min(maxScale, 45 * Math.sqrt(targetDots) / extent);
-        Result best = null;
-        double bestError = Double.MAX_VALUE;
+        best = null;
+        bestError = Double.MAX_VALUE;
 
         double segLo = MIN_MAX_SEGMENT, segHi = MAX_MAX_SEGMENT;
         for (int round = 0; round < 14; round++) {
             maxSegment = round == 0 ? segHi : (segLo + segHi) / 2;
-            Result r = place(scale);
-            int count = r.dotCount();
-            double error = Math.abs(count - targetDots) / (double) targetDots;
-            if (count <= MakePuzzle.MAX_DOTS && error < bestError) {
-                bestError = error;
-                best = r;
-            }
-            if (error < 0.03) break;
+            int count = consider(place(scale), targetDots);
+            if (bestError < 0.03) break;
             if (round == 0 && count > targetDots) break;  // too much outline even with sparse runs
             if (count > targetDots) segLo = maxSegment;
             else segHi = maxSegment;
@@ -89,14 +86,8 @@ final class DotLayout {
             maxSegment = best == null || best.dotCount() > targetDots ? MAX_MAX_SEGMENT : MIN_MAX_SEGMENT;
             double lo = 0, hi = Double.MAX_VALUE;
             for (int round = 0; round < 24; round++) {
-                Result r = place(scale);
-                int count = r.dotCount();
-                double error = Math.abs(count - targetDots) / (double) targetDots;
-                if (count <= MakePuzzle.MAX_DOTS && error < bestError) {
-                    bestError = error;
-                    best = r;
-                }
-                if (error < 0.03) break;
+                int count = consider(place(scale), targetDots);
+                if (bestError < 0.03) break;
                 if (count < targetDots) lo = scale;
                 else hi = scale;
                 double next = count == 0 ? scale * 2 : scale * Math.sqrt((double) targetDots / count);
@@ -112,6 +103,17 @@ final class DotLayout {
         new LabelPlacer(best).placeAll();
         if (best.dotCount() < 2) throw new AuthoringException("the outlines give no path of two dots or more");
         return best;
+    }
+
+    /** Keeps `r` when it comes nearer the target than the best so far; its dot count. */
+    private int consider(Result r, int targetDots) {
+        int count = r.dotCount();
+        double error = Math.abs(count - targetDots) / (double) targetDots;
+        if (count <= MakePuzzle.MAX_DOTS && error < bestError) {
+            bestError = error;
+            best = r;
+        }
+        return count;
     }
 
     /** Dots at one scale, without labels. */

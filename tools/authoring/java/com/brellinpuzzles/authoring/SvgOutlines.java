@@ -7,6 +7,7 @@ import java.awt.geom.AffineTransform;
 import java.awt.geom.PathIterator;
 import java.awt.geom.Rectangle2D;
 import java.io.ByteArrayInputStream;
+import java.io.EOFException;
 import java.io.IOException;
 import java.io.StringReader;
 import java.nio.charset.StandardCharsets;
@@ -15,6 +16,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.regex.Pattern;
+import java.util.zip.GZIPInputStream;
 import org.apache.batik.anim.dom.SAXSVGDocumentFactory;
 import org.apache.batik.bridge.BridgeContext;
 import org.apache.batik.bridge.DocumentLoader;
@@ -66,6 +68,7 @@ final class SvgOutlines {
             if (!Files.isRegularFile(file)) throw new AuthoringException(file + ": no such file");
             if (Files.size(file) > MAX_FILE_BYTES) throw new AuthoringException(file + ": larger than 32 MB");
             bytes = Files.readAllBytes(file);
+            if (bytes.length >= 2 && (bytes[0] & 0xFF) == 0x1F && (bytes[1] & 0xFF) == 0x8B) bytes = gunzip(file, bytes);
         } catch (IOException e) {
             throw new AuthoringException(file + ": cannot be read: " + e.getMessage(), e);
         }
@@ -120,6 +123,20 @@ final class SvgOutlines {
         if (shapes.isEmpty()) throw new AuthoringException(file + ": the drawing has no outlines");
         for (ColoredShape s : shapes) checkCoordinates(file, s.shape);
         return shapes;
+    }
+
+    /** A compressed drawing (.svgz), refused when it would grow past the size limit. */
+    private static byte[] gunzip(Path file, byte[] compressed) throws AuthoringException {
+        byte[] out;
+        try (GZIPInputStream in = new GZIPInputStream(new ByteArrayInputStream(compressed))) {
+            out = in.readNBytes((int) MAX_FILE_BYTES + 1);
+        } catch (IOException e) {
+            throw new AuthoringException(file + ": compressed, but it cannot be uncompressed ("
+                    + (e instanceof EOFException ? "it ends too soon" : e.getMessage() != null ? e.getMessage() : "damaged")
+                    + ")", e);
+        }
+        if (out.length > MAX_FILE_BYTES) throw new AuthoringException(file + ": larger than 32 MB uncompressed");
+        return out;
     }
 
     private static final Pattern SVG_ROOT = Pattern.compile("<svg(?=[\\s>/])");
