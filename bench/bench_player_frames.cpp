@@ -91,6 +91,12 @@ void call(const char* name) {
     env->CallStaticVoidMethod(bench, method(name, "()V"));
 }
 
+// The share of frames that showed a change: near 1, or the steps moved nothing.
+void reportMoved(benchmark::State& state) {
+    const jint changed = env->CallStaticIntMethod(bench, method("takeChangedFrames", "()I"));
+    if (state.iterations() > 1) state.counters["moved"] = double(changed) / double(state.iterations() - 1);
+}
+
 // Registered first: it reads dot places off the board at the fitting zoom.
 void BM_PlayerClickToLine(benchmark::State& state) {
     if (!setUpOnce()) {
@@ -123,11 +129,13 @@ void BM_PlayerPanFrame(benchmark::State& state) {
         return;
     }
     env->CallStaticVoidMethod(bench, method("zoomIn", "(D)V"), 3.0);
+    env->CallStaticIntMethod(bench, method("takeChangedFrames", "()I"));
     call("panBegin");
     jmethodID frame = method("panFrame", "()I");
     for (auto _ : state) benchmark::DoNotOptimize(env->CallStaticIntMethod(bench, frame));
     call("panEnd");
     state.SetItemsProcessed(state.iterations());
+    reportMoved(state);
 }
 BENCHMARK(BM_PlayerPanFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
@@ -136,11 +144,13 @@ void BM_PlayerPinchFrame(benchmark::State& state) {
         state.SkipWithError("no player");
         return;
     }
+    env->CallStaticIntMethod(bench, method("takeChangedFrames", "()I"));
     call("pinchBegin");
     jmethodID frame = method("pinchFrame", "()I");
     for (auto _ : state) benchmark::DoNotOptimize(env->CallStaticIntMethod(bench, frame));
     call("pinchEnd");
     state.SetItemsProcessed(state.iterations());
+    reportMoved(state);
 }
 BENCHMARK(BM_PlayerPinchFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 

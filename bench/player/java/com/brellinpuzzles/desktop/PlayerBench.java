@@ -18,16 +18,20 @@ public final class PlayerBench {
     private static float panX;
     private static float panDirection = 1;
     private static int zoomStep;
+    private static int[] lastFrame;
+    private static int changedFrames;
 
     private PlayerBench() {}
 
     /** Loads the core and opens the first puzzle of the first volume; false when no frame shows its board. */
     public static boolean setUp(String library, String volumes, String data, String volumeId, int width, int height,
-            double definitionWidth, double definitionHeight) {
+        double definitionWidth, double definitionHeight) {
         host = new PlayerHost(library, Paths.get(data));
-        if (host.install(Paths.get(volumes)) == 0) return false;
+        if (host.install(Paths.get(volumes)) == 0)
+            return false;
         host.resize(width, height);
-        if (!host.open(volumeId, 0)) return false;
+        if (!host.open(volumeId, 0))
+            return false;
         host.frame();
         box = PlayerDriverBox.of(host.readFrame(), width, height);
         boardWidth = definitionWidth;
@@ -51,12 +55,14 @@ public final class PlayerBench {
 
     /** One pan move of 12 pixels (back and forth over 480), its frame and the read-back; the frame's length. */
     public static int panFrame() {
-        if (panX > host.width() / 2f + 240) panDirection = -1;
-        if (panX < host.width() / 2f - 240) panDirection = 1;
+        if (panX > host.width() / 2f + 240)
+            panDirection = -1;
+        if (panX < host.width() / 2f - 240)
+            panDirection = 1;
         panX += 12 * panDirection;
         host.twoFingersMoved(panX, host.height() / 2f);
         host.frame();
-        return host.readFrame().length;
+        return shown(host.readFrame());
     }
 
     public static void panEnd() {
@@ -75,12 +81,26 @@ public final class PlayerBench {
         double t = zoomStep < 20 ? zoomStep / 20.0 : (40 - zoomStep) / 20.0;
         host.pinchTo((float) Math.pow(2, t), () -> {});
         host.frame();
-        return host.readFrame().length;
+        return shown(host.readFrame());
     }
 
-    public static void pinchEnd() {
-        host.pinchEnd(host::frame);
+    /** Counts a frame that differs from the one before: a step that moved nothing measures nothing. */
+    private static int shown(int[] frame) {
+        if (lastFrame != null && !Arrays.equals(frame, lastFrame))
+            changedFrames++;
+        lastFrame = frame;
+        return frame.length;
     }
+
+    /** Frames that differed from the one before since the last call. */
+    public static int takeChangedFrames() {
+        int n = changedFrames;
+        changedFrames = 0;
+        lastFrame = null;
+        return n;
+    }
+
+    public static void pinchEnd() { host.pinchEnd(host::frame); }
 
     /**
      * A click (touch down and up) on dot `to` at its definition point, then
@@ -96,7 +116,8 @@ public final class PlayerBench {
         for (int frames = 1; frames <= 10; frames++) {
             host.frame();
             int[] after = host.readFrame();
-            if (changedNear(before, after, (int) mid[0], (int) mid[1], 2)) return frames;
+            if (changedNear(before, after, (int) mid[0], (int) mid[1], 2))
+                return frames;
         }
         return -1;
     }
@@ -116,13 +137,16 @@ public final class PlayerBench {
     private static boolean changedNear(int[] a, int[] b, int x, int y, int radius) {
         int w = host.width();
         int h = host.height();
-        if (a == null || b == null || a.length != b.length) return !Arrays.equals(a, b);
+        if (a == null || b == null || a.length != b.length)
+            return !Arrays.equals(a, b);
         for (int dy = -radius; dy <= radius; dy++) {
             for (int dx = -radius; dx <= radius; dx++) {
                 int px = x + dx;
                 int py = y + dy;
-                if (px < 0 || py < 0 || px >= w || py >= h) continue;
-                if (a[py * w + px] != b[py * w + px]) return true;
+                if (px < 0 || py < 0 || px >= w || py >= h)
+                    continue;
+                if (a[py * w + px] != b[py * w + px])
+                    return true;
             }
         }
         return false;
@@ -131,11 +155,13 @@ public final class PlayerBench {
     /** The board's white rectangle on a frame (left, top, right, bottom); null when none. */
     static final class PlayerDriverBox {
         static int[] of(int[] pixels, int w, int h) {
-            if (pixels == null || pixels.length != w * h) return null;
+            if (pixels == null || pixels.length != w * h)
+                return null;
             int left = w, top = h, right = -1, bottom = -1;
             for (int y = 0; y < h; y++) {
                 for (int x = 0; x < w; x++) {
-                    if ((pixels[y * w + x] & 0xFFFFFF) != 0xFFFFFF) continue;
+                    if ((pixels[y * w + x] & 0xFFFFFF) != 0xFFFFFF)
+                        continue;
                     left = Math.min(left, x);
                     right = Math.max(right, x);
                     top = Math.min(top, y);
