@@ -38,7 +38,9 @@ public final class PuzzleLocation {
         Path target = path.toAbsolutePath().normalize();
         if (Files.isRegularFile(target.resolve("caf.xml"))) {
             Path parent = target.getParent();
-            if (parent != null && isVolume(parent)) {
+            // Its folder is its volume when that holds puzzles only (a volume of the catalogue's
+            // kind); otherwise, say in a home folder, it plays alone.
+            if (parent != null && holdsOnlyPuzzles(parent)) {
                 List<Path> puzzles = puzzleFolders(parent);
                 return new PuzzleLocation(link(staging, parent, parent.getFileName().toString()),
                     parent.getFileName().toString(), puzzles.indexOf(target));
@@ -71,6 +73,14 @@ public final class PuzzleLocation {
                 out.add(child);
         }
         return out;
+    }
+
+    private static boolean holdsOnlyPuzzles(Path dir) {
+        try {
+            return folders(dir).size() == puzzleFolders(dir).size();
+        } catch (IOException e) {
+            return false;
+        }
     }
 
     private static boolean isVolume(Path dir) {
