@@ -120,6 +120,7 @@ protected:
     }
 
     HostSession& host() { return *host_; }
+    const testing_support::TempDir& root() const { return root_; }
     std::string writable() const { return root_.path() + "data/"; }
     std::string dataDir(const std::string& id) const {
         return writable() + "Linkolo/puzzles/" + id.substr(0, id.size() - 2) + "/" + id + "/";
@@ -536,6 +537,7 @@ TEST_F(SessionTest, ATouchCutOffByALostSurfaceCountsAsATapAndItsLateEndIsDropped
 // buttons ask the host for the next and the previous puzzle, which the host
 // opens after the core's call has returned: the old puzzle writes its files
 // first, the host hears kind 0, and the new board builds itself (kind 5).
+// A tap anywhere else asks the host to leave the puzzle.
 TEST_F(SessionTest, TheOverlayOfASolvedPuzzleLeadsToTheNextAndThePreviousPuzzle) {
     start();
     const Frame playing = frame();
@@ -582,5 +584,62 @@ TEST_F(SessionTest, TheOverlayOfASolvedPuzzleLeadsToTheNextAndThePreviousPuzzle)
     host().frames(2);
     EXPECT_EQ(host().takeReports(), (std::vector<std::string>{"prev", "changed 0", "changed 5"}));
     EXPECT_TRUE(host().ask("isSolved")) << "the kite again, solved as it was left";
+
+    // Anywhere off the buttons the overlay leaves the puzzle.
+    Frame again;
+    for (int i = 0; i < 60 && again.boxNear(kNextButton, 2).count < kButtonPixels; ++i) {
+        sleepSeconds(0.05);
+        again = frame();
+    }
+    ASSERT_GE(again.boxNear(kNextButton, 2).count, kButtonPixels) << "a reopened solved puzzle shows its overlay";
+    host().touchBegan(5, 20, 20);
+    host().touchEnded(5, 20, 20);
+    host().frames(1);
+    EXPECT_EQ(host().takeReports(), std::vector<std::string>{"exit"});
     EXPECT_NE(file(kLadder, "save.xml").find("solved=\"true\""), std::string::npos);
+}
+
+// A puzzle id from the host that could leave the puzzles directory opens an
+// empty puzzle with no files: nothing is read or written anywhere, the old
+// puzzle's files were written first, and the next real puzzle opens as usual.
+TEST_F(SessionTest, AHostileIdOpensNothingAndWritesNothing) {
+    start();
+    host().setPuzzleParams("linkolo1/../../../../escape", kVolume, 7, 9);
+    EXPECT_EQ(host().takeKinds(), std::vector<int>{0});
+    host().frames(2);
+    host().takeKinds();
+    EXPECT_NE(file(kKite, "save.xml").find("SN-E01"), std::string::npos) << "the kite wrote its files first";
+    EXPECT_FALSE(host().ask("isSolved"));
+    host().command("solve");
+    host().enterBackground();
+    host().enterForeground();
+    for (const std::string& escaped : {root().path() + "escape", root().path() + "data/escape", writable() + "escape",
+                                       writable() + "Linkolo/escape", writable() + "Linkolo/puzzles/escape"}) {
+        EXPECT_TRUE(testing_support::readFile(escaped + "/save.xml").empty()) << escaped;
+    }
+    expectBackground(frame(), kWidth, kHeight, kLightBackground);
+
+    openNext(1);
+    EXPECT_TRUE(host().ask("isCleared"));
+    EXPECT_GE(host().askInt("getErrorsCount"), 0);
+}
+
+// The game activity's show-active-dot command zooms the board in on the
+// active dot: after the animation the board shows larger than fitted, and
+// the puzzle itself is untouched.
+TEST_F(SessionTest, ShowActiveDotZoomsInOnTheActiveDot) {
+    start(2);
+    const BoardOnScreen fitted = findBoard(frame());
+    ASSERT_TRUE(fitted.found());
+    host().showActiveDot();
+    Frame zoomed;
+    for (int i = 0; i < 20; ++i) {
+        sleepSeconds(0.03);
+        zoomed = frame();
+    }
+    const BoardOnScreen after = findBoard(zoomed);
+    ASSERT_TRUE(after.found());
+    EXPECT_GT(after.box.right - after.box.left, fitted.box.right - fitted.box.left) << "zoomed in";
+    EXPECT_TRUE(host().takeKinds().empty()) << "the view changed, not the puzzle";
+    EXPECT_TRUE(host().ask("isCleared"));
 }
