@@ -1,5 +1,6 @@
 // The desktop player in a window on an Xvfb display that the test starts: a
-// driver in the player's process clicks a join, undoes it with Ctrl+Z,
+// driver in the player's process clicks a join, undoes it with Ctrl+Z, zooms
+// with the wheel and pans with a right-button drag,
 // solves from the Game menu, goes back to the catalogue and closes the window; the status line follows
 // each step and closing writes the player's files into the data directory
 // the environment names, and nowhere else.
@@ -85,6 +86,8 @@ TEST(PlayerWindowTest, ClickUndoKeySolveMenuAndCloseWriteTheFilesInTheDataDirect
     // The status line after each step.
     EXPECT_NE(run.output.find("clicked: linkolo1SN-P01 — ladders 1/2 · undo yes"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("undone: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("zoomed: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("panned: -"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("solved: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("catalogue: <html><center>linkolo1SN-P01<br><small>solved in"), std::string::npos)
         << run.output;

@@ -17,7 +17,8 @@ import javax.swing.SwingUtilities;
 
 /**
  * Plays the desktop player as a person would, in its own process on an X
- * display: a click with the mouse on the ladder's second dot, Ctrl+Z, Show
+ * display: a click with the mouse on the ladder's second dot, Ctrl+Z, the
+ * wheel and a right-button drag, Show
  * solution from the Game menu, back to the catalogue, then the window closed. Prints what the status
  * line says after each step; the caller checks that and the files written.
  *
@@ -53,6 +54,10 @@ public final class PlayerDriver {
         robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
         waitFor("the join", () -> status(player).contains("undo yes"));
         System.out.println("clicked: " + status(player));
+        // The window shows the line a frame or two after the core has it.
+        double lx = box[0] + DOT2_X * (box[2] - box[0] + 1) / BOARD_WIDTH;
+        double ly = box[1] + (DOT2_Y - 30) * (box[3] - box[1] + 1) / BOARD_HEIGHT;
+        waitFor("the line on screen", () -> inkNear(board.image(), (int) lx, (int) ly));
         ImageIO.write(board.image(), "png", new File(args[2], "player-joined.png"));
 
         robot.keyPress(KeyEvent.VK_CONTROL);
@@ -62,10 +67,27 @@ public final class PlayerDriver {
         waitFor("the undo", () -> status(player).contains("undo no") && status(player).contains("redo yes"));
         System.out.println("undone: " + status(player));
 
+        // The wheel zooms around the pointer; a right-button drag pans.
+        int[] fit = boardBox(board.image());
+        robot.mouseMove(origin.x + (int) ((fit[0] + fit[2]) / 2 / d), origin.y + (int) ((fit[1] + fit[3]) / 2 / d));
+        for (int i = 0; i < 3; i++) robot.mouseWheel(-1);
+        waitFor("the zoom", () -> width(boardBox(board.image())) > width(fit) * 1.2);
+        int[] zoomed = boardBox(board.image());
+        System.out.println("zoomed: " + width(fit) + " -> " + width(zoomed));
+        robot.mousePress(InputEvent.BUTTON3_DOWN_MASK);
+        for (int i = 1; i <= 10; i++)
+            robot.mouseMove(
+                origin.x + (int) ((fit[0] + fit[2]) / 2 / d) - 8 * i, origin.y + (int) ((fit[1] + fit[3]) / 2 / d));
+        robot.mouseRelease(InputEvent.BUTTON3_DOWN_MASK);
+        waitFor("the pan",
+            () -> boardBox(board.image())[0] < zoomed[0] - 20 || boardBox(board.image())[2] < zoomed[2] - 20);
+        System.out.println("panned: " + (boardBox(board.image())[2] - zoomed[2]));
+
         SwingUtilities.invokeAndWait(() -> menuItem(player, "Game", "Show solution").doClick());
         waitFor("the solve", () -> status(player).contains("solved"));
         System.out.println("solved: " + status(player));
-        Thread.sleep(1500);
+        // The overlay comes after the picture's zoom-out animation.
+        waitFor("the overlay", () -> count(board.image(), 0x2E3238) > 3000);
         ImageIO.write(board.image(), "png", new File(args[2], "player-solved.png"));
 
         // The catalogue shows the progress that leaving the puzzle for it wrote.
@@ -113,6 +135,39 @@ public final class PlayerDriver {
         SwingUtilities.invokeAndWait(() -> out[0] = board.getLocationOnScreen());
         return out[0];
     }
+
+    /** Dark navy ink within 3 pixels of (x, y), as the path's dots and lines are drawn. */
+    static boolean inkNear(BufferedImage image, int x, int y) {
+        for (int dy = -3; dy <= 3; dy++) {
+            for (int dx = -3; dx <= 3; dx++) {
+                int px = x + dx;
+                int py = y + dy;
+                if (px < 0 || py < 0 || px >= image.getWidth() || py >= image.getHeight())
+                    continue;
+                int p = image.getRGB(px, py);
+                if (((p >> 16) & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x90)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    /** Pixels within 2 of rgb in each channel. */
+    static int count(BufferedImage image, int rgb) {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); y++) {
+            for (int x = 0; x < image.getWidth(); x++) {
+                int p = image.getRGB(x, y);
+                if (Math.abs(((p >> 16) & 0xFF) - ((rgb >> 16) & 0xFF)) <= 2
+                    && Math.abs(((p >> 8) & 0xFF) - ((rgb >> 8) & 0xFF)) <= 2
+                    && Math.abs((p & 0xFF) - (rgb & 0xFF)) <= 2)
+                    n++;
+            }
+        }
+        return n;
+    }
+
+    static int width(int[] box) { return box == null ? 0 : box[2] - box[0]; }
 
     static JMenuItem menuItem(DesktopPlayer player, String menu, String item) {
         JMenuBar bar = player.frame().getJMenuBar();
