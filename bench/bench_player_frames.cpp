@@ -123,34 +123,31 @@ void BM_PlayerClickToLine(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerClickToLine)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
-void BM_PlayerPanFrame(benchmark::State& state) {
+// Frames of a gesture whose fingers stay down: GESTUREBegin, a GESTUREFrame
+// per iteration (a step, the frame and its read-back), GESTUREEnd.
+void gestureFrames(benchmark::State& state, const std::string& gesture) {
     if (!setUpOnce()) {
         state.SkipWithError("no player");
         return;
     }
-    env->CallStaticVoidMethod(bench, method("zoomIn", "(D)V"), 3.0);
     env->CallStaticIntMethod(bench, method("takeChangedFrames", "()I"));
-    call("panBegin");
-    jmethodID frame = method("panFrame", "()I");
+    call((gesture + "Begin").c_str());
+    jmethodID frame = method((gesture + "Frame").c_str(), "()I");
     for (auto _ : state) benchmark::DoNotOptimize(env->CallStaticIntMethod(bench, frame));
-    call("panEnd");
+    call((gesture + "End").c_str());
     state.SetItemsProcessed(state.iterations());
     reportMoved(state);
+}
+
+// Zoomed in first, so that the board has room to move.
+void BM_PlayerPanFrame(benchmark::State& state) {
+    if (setUpOnce()) env->CallStaticVoidMethod(bench, method("zoomIn", "(D)V"), 3.0);
+    gestureFrames(state, "pan");
 }
 BENCHMARK(BM_PlayerPanFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_PlayerPinchFrame(benchmark::State& state) {
-    if (!setUpOnce()) {
-        state.SkipWithError("no player");
-        return;
-    }
-    env->CallStaticIntMethod(bench, method("takeChangedFrames", "()I"));
-    call("pinchBegin");
-    jmethodID frame = method("pinchFrame", "()I");
-    for (auto _ : state) benchmark::DoNotOptimize(env->CallStaticIntMethod(bench, frame));
-    call("pinchEnd");
-    state.SetItemsProcessed(state.iterations());
-    reportMoved(state);
+    gestureFrames(state, "pinch");
 }
 BENCHMARK(BM_PlayerPinchFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 

@@ -12,7 +12,7 @@ import java.util.Arrays;
  */
 public final class PlayerBench {
     private static PlayerHost host;
-    private static int[] box;
+    private static BoardOnFrame box;
     private static double boardWidth;
     private static double boardHeight;
     private static float panX;
@@ -33,7 +33,7 @@ public final class PlayerBench {
         if (!host.open(volumeId, 0))
             return false;
         host.frame();
-        box = PlayerDriverBox.of(host.readFrame(), width, height);
+        box = BoardOnFrame.find(host.readFrame(), width, height);
         boardWidth = definitionWidth;
         boardHeight = definitionHeight;
         return box != null;
@@ -130,8 +130,7 @@ public final class PlayerBench {
     }
 
     private static float[] onScreen(double x, double y) {
-        return new float[] {(float) (box[0] + x * (box[2] - box[0] + 1) / boardWidth),
-            (float) (box[1] + y * (box[3] - box[1] + 1) / boardHeight)};
+        return new float[] {(float) box.x(x, boardWidth), (float) box.y(y, boardHeight)};
     }
 
     private static boolean changedNear(int[] a, int[] b, int x, int y, int radius) {
@@ -150,25 +149,5 @@ public final class PlayerBench {
             }
         }
         return false;
-    }
-
-    /** The board's white rectangle on a frame (left, top, right, bottom); null when none. */
-    static final class PlayerDriverBox {
-        static int[] of(int[] pixels, int w, int h) {
-            if (pixels == null || pixels.length != w * h)
-                return null;
-            int left = w, top = h, right = -1, bottom = -1;
-            for (int y = 0; y < h; y++) {
-                for (int x = 0; x < w; x++) {
-                    if ((pixels[y * w + x] & 0xFFFFFF) != 0xFFFFFF)
-                        continue;
-                    left = Math.min(left, x);
-                    right = Math.max(right, x);
-                    top = Math.min(top, y);
-                    bottom = Math.max(bottom, y);
-                }
-            }
-            return right > left && bottom > top ? new int[] {left, top, right, bottom} : null;
-        }
     }
 }

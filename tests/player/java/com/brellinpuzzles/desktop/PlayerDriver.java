@@ -41,12 +41,12 @@ public final class PlayerDriver {
         Robot robot = new Robot();
         robot.setAutoDelay(20);
 
-        waitFor("the board", () -> board.image() != null && boardBox(board.image()) != null);
+        waitFor("the board", () -> board.image() != null && BoardOnFrame.find(board.image()) != null);
         waitFor("the status", () -> status(player).contains("undo no"));
         BufferedImage first = board.image();
-        int[] box = boardBox(first);
-        double fx = box[0] + DOT2_X * (box[2] - box[0] + 1) / BOARD_WIDTH;
-        double fy = box[1] + DOT2_Y * (box[3] - box[1] + 1) / BOARD_HEIGHT;
+        BoardOnFrame box = BoardOnFrame.find(first);
+        double fx = box.x(DOT2_X, BOARD_WIDTH);
+        double fy = box.y(DOT2_Y, BOARD_HEIGHT);
         Point origin = onScreen(board);
         double d = board.density();
         robot.mouseMove((int) Math.round(origin.x + fx / d), (int) Math.round(origin.y + fy / d));
@@ -55,8 +55,8 @@ public final class PlayerDriver {
         waitFor("the join", () -> status(player).contains("undo yes"));
         System.out.println("clicked: " + status(player));
         // The window shows the line a frame or two after the core has it.
-        double lx = box[0] + DOT2_X * (box[2] - box[0] + 1) / BOARD_WIDTH;
-        double ly = box[1] + (DOT2_Y - 30) * (box[3] - box[1] + 1) / BOARD_HEIGHT;
+        double lx = box.x(DOT2_X, BOARD_WIDTH);
+        double ly = box.y(DOT2_Y - 30, BOARD_HEIGHT);
         waitFor("the line on screen", () -> inkNear(board.image(), (int) lx, (int) ly));
         ImageIO.write(board.image(), "png", new File(args[2], "player-joined.png"));
 
@@ -68,20 +68,23 @@ public final class PlayerDriver {
         System.out.println("undone: " + status(player));
 
         // The wheel zooms around the pointer; a right-button drag pans.
-        int[] fit = boardBox(board.image());
-        robot.mouseMove(origin.x + (int) ((fit[0] + fit[2]) / 2 / d), origin.y + (int) ((fit[1] + fit[3]) / 2 / d));
+        BoardOnFrame fit = BoardOnFrame.find(board.image());
+        robot.mouseMove(
+            origin.x + (int) ((fit.left + fit.right) / 2 / d), origin.y + (int) ((fit.top + fit.bottom) / 2 / d));
         for (int i = 0; i < 3; i++) robot.mouseWheel(-1);
-        waitFor("the zoom", () -> width(boardBox(board.image())) > width(fit) * 1.2);
-        int[] zoomed = boardBox(board.image());
+        waitFor("the zoom", () -> width(BoardOnFrame.find(board.image())) > width(fit) * 1.2);
+        BoardOnFrame zoomed = BoardOnFrame.find(board.image());
         System.out.println("zoomed: " + width(fit) + " -> " + width(zoomed));
         robot.mousePress(InputEvent.BUTTON3_DOWN_MASK);
         for (int i = 1; i <= 10; i++)
-            robot.mouseMove(
-                origin.x + (int) ((fit[0] + fit[2]) / 2 / d) - 8 * i, origin.y + (int) ((fit[1] + fit[3]) / 2 / d));
+            robot.mouseMove(origin.x + (int) ((fit.left + fit.right) / 2 / d) - 8 * i,
+                origin.y + (int) ((fit.top + fit.bottom) / 2 / d));
         robot.mouseRelease(InputEvent.BUTTON3_DOWN_MASK);
         waitFor("the pan",
-            () -> boardBox(board.image())[0] < zoomed[0] - 20 || boardBox(board.image())[2] < zoomed[2] - 20);
-        System.out.println("panned: " + (boardBox(board.image())[2] - zoomed[2]));
+            ()
+                -> BoardOnFrame.find(board.image()).left < zoomed.left - 20
+                || BoardOnFrame.find(board.image()).right < zoomed.right - 20);
+        System.out.println("panned: " + (BoardOnFrame.find(board.image()).right - zoomed.right));
 
         SwingUtilities.invokeAndWait(() -> menuItem(player, "Game", "Show solution").doClick());
         waitFor("the solve", () -> status(player).contains("solved"));
@@ -167,7 +170,7 @@ public final class PlayerDriver {
         return n;
     }
 
-    static int width(int[] box) { return box == null ? 0 : box[2] - box[0]; }
+    static int width(BoardOnFrame box) { return box == null ? 0 : box.width(); }
 
     static JMenuItem menuItem(DesktopPlayer player, String menu, String item) {
         JMenuBar bar = player.frame().getJMenuBar();
@@ -182,22 +185,6 @@ public final class PlayerDriver {
             }
         }
         throw new IllegalStateException("no menu item " + menu + " > " + item);
-    }
-
-    /** The board's white rectangle (left, top, right, bottom); null when none shows. */
-    static int[] boardBox(BufferedImage image) {
-        int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
-        for (int y = 0; y < image.getHeight(); y++) {
-            for (int x = 0; x < image.getWidth(); x++) {
-                if ((image.getRGB(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                    continue;
-                left = Math.min(left, x);
-                right = Math.max(right, x);
-                top = Math.min(top, y);
-                bottom = Math.max(bottom, y);
-            }
-        }
-        return right > left && bottom > top ? new int[] {left, top, right, bottom} : null;
     }
 
     static void waitFor(String what, BooleanSupplier done) throws InterruptedException {
