@@ -74,6 +74,8 @@ public final class RenderScript {
     private final Path staging;
     private final Path outDir;
     private final List<Path> written = new ArrayList<>();
+    /** Away, as after "background": time passes without frames, as on a device. */
+    private boolean away;
 
     RenderScript(String scriptName, List<Command> commands, PlayerHost host, Path volumes, Path staging, Path outDir) {
         this.scriptName = scriptName;
@@ -268,9 +270,11 @@ public final class RenderScript {
                 break;
             case "background":
                 host.background();
+                away = true;
                 break;
             case "foreground":
                 host.foreground();
+                away = false;
                 frames(1);
                 break;
             case "dark":
@@ -368,7 +372,7 @@ public final class RenderScript {
         long end = System.nanoTime() + ms * 1_000_000;
         while (System.nanoTime() < end) {
             long start = System.nanoTime();
-            if (host.hasSurface())
+            if (host.hasSurface() && !away)
                 host.frame();
             sleepRest(start, Math.min(FRAME_MS, Math.max(0, (end - System.nanoTime()) / 1_000_000)));
         }
