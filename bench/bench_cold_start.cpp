@@ -1,6 +1,6 @@
 // Cold start to the first frame through the real host: a fresh JVM loads the
-// core, the host installs its catalogue, makes the EGL pbuffer, opens a
-// 3,000-dot puzzle and shows one frame. Set against the floor: a fresh JVM
+// core, the host installs its catalogue (the shipped samples), makes the EGL
+// pbuffer, opens the sample of about 3,000 dots and shows one frame. Set against the floor: a fresh JVM
 // that loads a trivial native library, makes the same EGL surface and shows
 // one cleared frame. Each iteration runs both programs as new processes and
 // reports their times and the ratio (host / floor).
@@ -13,17 +13,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include "support/DefinitionBuilder.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kDots = 3000;
+// The sample of about 3,000 dots: things06 (2,949 dots), the sixth of its volume.
+const char* const kVolume = "things";
+constexpr int kIndex = 5;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
@@ -46,29 +45,17 @@ double runSeconds(const std::vector<std::string>& command) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A volume holding one puzzle of kDots dots in paths of 60 over a board of real proportions.
-std::string makeVolumes() {
+// A fresh writable directory for the player's files; empty on failure.
+std::string makeWritable() {
     char pattern[] = "/tmp/linkolo-coldstart-XXXXXX";
     const char* root = mkdtemp(pattern);
-    if (!root) return std::string();
-    const std::string dir = std::string(root) + "/volumes/big/01/";
-    std::string mkdir = "mkdir -p '" + dir + "' '" + root + "/data'";
-    if (std::system(mkdir.c_str()) != 0) return std::string();
-    const std::string caf =
-        support::DefinitionBuilder()
-            .serial("SN-COLD")
-            .size(2400, 1600)
-            .placement([](int id) { return std::pair<long long, long long>(40 + (id % 75) * 31, 40 + (id / 75) * 38); })
-            .consecutivePaths(kDots, 60)
-            .cafXml();
-    std::ofstream(dir + "caf.xml") << caf;
-    return root;
+    return root ? std::string(root) : std::string();
 }
 
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
-    const std::string root = makeVolumes();
+    const std::string root = makeWritable();
     if (root.empty()) {
-        state.SkipWithError("cannot make the sample volume");
+        state.SkipWithError("cannot make a writable directory");
         return;
     }
     const std::string assets = std::string("-Dlinkolo.assets=") + LINKOLO_HOST_ASSETS;
@@ -80,10 +67,10 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
                                            LINKOLO_HOST_JAR,
                                            "com.brellinpuzzles.generic.GenHeadless",
                                            LINKOLO_LIBRARY,
-                                           root + "/volumes",
-                                           root + "/data",
-                                           "big",
-                                           "0",
+                                           std::string(LINKOLO_SOURCE_DIR) + "/samples",
+                                           root,
+                                           kVolume,
+                                           std::to_string(kIndex),
                                            std::to_string(kWidth),
                                            std::to_string(kHeight)};
     const std::vector<std::string> floor = {LINKOLO_JAVA,

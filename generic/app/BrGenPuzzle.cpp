@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "generic/app/BrAppUtils.h"
+#include "generic/app/BrGenHistoryCheck.h"
 #include "generic/app/BrGenModelUpdateNotification.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzleFactory.h"
@@ -20,6 +21,7 @@
 
 const char* const BrGenPuzzle::kSaveNamespaceDomain = "www.brellinpuzzles.com";
 const char* const BrGenPuzzle::kViewStateFileName = "gui.xml";
+const char* const BrGenPuzzle::kBackupSuffix = ".bak";
 
 namespace {
 
@@ -66,6 +68,13 @@ bool isSafeDirectory(const std::string& directory) {
     return true;
 }
 
+// The form buildSaveDocument gives the save of a cleared board.
+bool isClearedSave(pugi::xml_node root) {
+    const pugi::xml_node data = root.child("data");
+    return data && data.first_child() && data.first_child() == data.last_child() &&
+           std::strcmp(data.first_child().name(), "empty") == 0;
+}
+
 std::string serialise(const pugi::xml_document& document) {
     std::ostringstream out;
     document.save(out, "\t");
@@ -108,6 +117,11 @@ void BrGenPuzzle::resetState() {
     clock_.restart(0);
     updateClock();
     loadResult_ = BrGenPuzzleLoadResult();
+    protectSaveFile_ = false;
+    protectHistoryFile_ = false;
+    protectViewStateFile_ = false;
+    readOnlyReason_.clear();
+    loadedSaveStamp_.clear();
     changedSinceOpen_ = false;
 }
 
@@ -144,6 +158,9 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     // The one place the data directory is worked out; the board and its
     // history are handed it.
     dataDirectory_ = engine::FileUtils::directoryOf(cafPathText);
+    // A write cut short by a crash leaves its temporary beside the player's
+    // files; no write of ours is under way while a puzzle opens.
+    if (!dataDirectory_.empty() && isSafeDirectory(dataDirectory_)) files.removeStaleTemporaries(dataDirectory_);
     // A missing or unreadable file goes on as empty text, whose parse then
     // fails like that of any broken definition.
     std::string cafText;
@@ -162,20 +179,27 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
 
     // The save.
     engine::assignRetained(savePath_, params ? params->getSavePath() : nullptr);
-    if (savePath_ && !savePath_->empty() && files.isFileExist(savePath_->str())) {
+    if (savePath_ && !savePath_->empty()) {
         // A save that cannot be used is kept on disk until the player
         // changes something (getIsSaveFileProtected): it may be a readable
-        // file tomorrow, an empty board is never better.
+        // file tomorrow, an empty board is never better. A read error makes
+        // the whole session read-only.
         std::string text;
         std::string problem;
         const std::string prefix = "BrGenPuzzle::injectParams -> save file " + savePath_->str() + " load error. ";
-        if (!files.readFile(savePath_->str(), text)) {
-            report(BrGenPuzzleLoadStatus::saveUnreadable, engine::kLogWarn, prefix + "File could not be read");
-        } else if (!parseDocument(puzzleSave_, text, problem)) {
+        const engine::FileResult read = files.readWholeFile(savePath_->str(), text);
+        if (!read && !read.isMissing()) {
+            report(BrGenPuzzleLoadStatus::saveUnreadable, engine::kLogWarn, prefix + read.describe());
+            becomeReadOnly(savePath_->str() + " could not be read (" + read.describe() + ")");
+        } else if (read && !parseDocument(puzzleSave_, text, problem)) {
             report(BrGenPuzzleLoadStatus::saveMalformed, engine::kLogWarn, prefix + problem);
         }
-        if (loadResult_.getIsSaveUnreadable()) puzzleSave_.reset();
+        if (loadResult_.getIsSaveUnreadable()) {
+            puzzleSave_.reset();
+            protectSaveFile_ = true;
+        }
     }
+    probeViewStateFile();
 
     engine::assignRetained(volumeId_, params ? params->getVolumeId() : nullptr);
     volumeSize_ = params ? params->getVolumeSize() : 0;
@@ -191,6 +215,7 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
         if (std::strcmp(cafSerial, saveSerial) != 0) {
             report(BrGenPuzzleLoadStatus::saveMismatched, engine::kLogWarn, "Save + Caf mismatch. Removing saved data");
             puzzleSave_.reset();
+            protectSaveFile_ = true;
         }
     }
 
@@ -229,6 +254,9 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
                 report(BrGenPuzzleLoadStatus::saveRejected, engine::kLogWarn,
                        std::string("Puzzle Save XML parse failed: ") +
                            (error ? error->getCString() : "save rejected without details"));
+                // The save of a cleared board ("data" holding only "empty")
+                // is refused by the save format but is ours as written.
+                if (!isClearedSave(saveRoot)) protectSaveFile_ = true;
             }
         }
         savedTotal = std::max<std::int64_t>(0, saveFormat_->getTotal());
@@ -252,6 +280,10 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     }
     board_->setPuzzleContext(this);
     board_->init(puzzleFormat_->getData(), saveFormat_);
+    checkHistoryFile();
+    // What the save held of the board, to tell at an untouched close
+    // whether the board took all of it.
+    if (getIsSaveUsed()) loadedSaveStamp_ = BrGenHistoryCheck::stampOf(puzzleSave_.document_element());
 
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_CELL_CHANGED);
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_HINT_CHANGED);
@@ -377,6 +409,24 @@ bool BrGenPuzzle::writePlayerFiles() {
 
 bool BrGenPuzzle::writeSaveFile() {
     if (!buildSaveDocument()) return false;
+    if (!changedSinceOpen_ && !loadedSaveStamp_.empty() &&
+        BrGenHistoryCheck::stampOf(puzzleSave_.document_element()) != loadedSaveStamp_) {
+        // The player changed nothing, yet the board would write another
+        // state than the file holds: the file held something the board
+        // could not take (a damaged but readable save). It stays as it is.
+        engine::logPrint(engine::kLogWarn, tag(),
+                         "BrGenPuzzle::onPuzzleClosed -> %s holds more than the board could take; left as it is "
+                         "until the player changes something",
+                         savePath_->getCString());
+        protectSaveFile_ = true;
+        return true;
+    }
+    if (protectSaveFile_) {
+        // The player changed something (else the gate is closed): the save
+        // that could not be used is kept, and its history with it.
+        if (!keepBackup(savePath_->str())) return false;
+        protectHistoryFile_ = true;
+    }
     if (!engine::FileUtils::getInstance().writeFileAtomically(savePath_->str(), serialise(puzzleSave_))) {
         engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::onPuzzleClosed -> writing %s failed",
                          savePath_->getCString());
@@ -384,12 +434,22 @@ bool BrGenPuzzle::writeSaveFile() {
     }
     engine::logPrint(engine::kLogDebug, tag(), "BrGenPuzzle -> wrote %s", savePath_->getCString());
     needSave_ = false;
+    protectSaveFile_ = false;
+    // The history written next belongs to this save.
+    if (BrGenModelHistory* history = board_->getHistory()) {
+        history->setSaveStamp(BrGenHistoryCheck::stampOf(puzzleSave_.document_element()));
+    }
     return true;
 }
 
 bool BrGenPuzzle::writeHistoryFile() {
     BrGenModelHistory* history = board_ ? board_->getHistory() : nullptr;
     if (!history || !history->getIsDirty()) return true;
+    if (protectHistoryFile_) {
+        if (!changedSinceOpen_) return true;  // left as it is, like its save
+        if (!keepBackup(history->getFilePath())) return false;
+        protectHistoryFile_ = false;
+    }
     // The history logs its own failure and stays dirty for the next close.
     if (!history->saveIfDirty()) return false;
     engine::logPrint(engine::kLogDebug, tag(), "BrGenPuzzle -> wrote %s", history->getFilePath().c_str());
@@ -401,6 +461,11 @@ bool BrGenPuzzle::writeViewStateFile() {
     pugi::xml_document document;
     if (!viewStateSource_->buildViewState(document)) return true;
     const std::string path = dataDirectory_ + kViewStateFileName;
+    if (protectViewStateFile_) {
+        if (!changedSinceOpen_) return true;
+        if (!keepBackup(path)) return false;
+        protectViewStateFile_ = false;
+    }
     if (!engine::FileUtils::getInstance().writeFileAtomically(path, serialise(document))) {
         engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::onPuzzleClosed -> writing %s failed", path.c_str());
         return false;
@@ -433,6 +498,7 @@ std::string BrGenPuzzle::whyFilesAreNotWritten() const {
     if (!loadResult_) {
         return std::string("definition ") + textOf(cafId_) + " (" + loadResult_.description() + ") was not loaded";
     }
+    if (!readOnlyReason_.empty()) return "read-only: " + readOnlyReason_;
     if (dataDirectory_.empty() || !isSafeDirectory(dataDirectory_)) {
         return "no safe data directory in \"" + std::string(textOf(cafId_)) + "\"";
     }
@@ -442,7 +508,94 @@ std::string BrGenPuzzle::whyFilesAreNotWritten() const {
         return "the main puzzle owns " + dataDirectory_;
     }
     if (getIsSaveFileProtected()) {
-        return savePath_->str() + " could not be read and nothing changed; left as it is";
+        return savePath_->str() + " could not be used and nothing changed; left as it is";
     }
     return std::string();
+}
+
+void BrGenPuzzle::becomeReadOnly(const std::string& reason) {
+    if (!readOnlyReason_.empty()) return;
+    readOnlyReason_ = reason;
+    engine::logPrint(engine::kLogError, tag(),
+                     "BrGenPuzzle::injectParams -> %s; this puzzle is read-only: nothing is written until it is "
+                     "opened again",
+                     reason.c_str());
+}
+
+void BrGenPuzzle::probeViewStateFile() {
+    // The board view reads "gui.xml" itself; opening only looks at whether
+    // it is there and sound, to know whether it may be written over.
+    if (dataDirectory_.empty()) return;
+    const std::string path = dataDirectory_ + kViewStateFileName;
+    std::string text;
+    const engine::FileResult read = engine::FileUtils::getInstance().readWholeFile(path, text);
+    if (!read) {
+        if (!read.isMissing()) becomeReadOnly(path + " could not be read (" + read.describe() + ")");
+        return;
+    }
+    pugi::xml_document document;
+    std::string problem;
+    if (!parseDocument(document, text, problem)) {
+        protectViewStateFile_ = true;
+        engine::logPrint(engine::kLogWarn, tag(),
+                         "BrGenPuzzle::injectParams -> view state %s load error. %s; kept until the player changes "
+                         "something",
+                         path.c_str(), problem.c_str());
+    }
+}
+
+void BrGenPuzzle::checkHistoryFile() {
+    BrGenModelHistory* history = board_->getHistory();
+    if (!history) return;
+    const std::string& path = history->getFilePath();
+    const engine::FileResult& read = history->getReadResult();
+    if (!read && !read.isMissing()) {
+        becomeReadOnly(path + " could not be read (" + read.describe() + ")");
+        return;
+    }
+    if (history->getIsFileDamaged()) {
+        protectHistoryFile_ = true;
+        return;
+    }
+    if (!history->getIsLoadedFromFile()) return;
+    const std::string& stamp = history->getFileSaveStamp();
+    const char* why = nullptr;
+    if (!stamp.empty()) {
+        if (stamp != BrGenHistoryCheck::stampOf(puzzleSave_.document_element())) why = "belongs to another save";
+    } else if (!BrGenHistoryCheck::agreesWithSave(history, puzzleFormat_->getData(), saveFormat_, *this)) {
+        why = "carries no stamp and its lines are not the save's";
+    }
+    if (why) {
+        engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle::injectParams -> history %s %s; it starts empty",
+                         path.c_str(), why);
+        board_->dropHistory();
+    }
+}
+
+bool BrGenPuzzle::keepBackup(const std::string& path) {
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string backup = path + kBackupSuffix;
+    // The first backup is the one worth keeping: a later damaged file is
+    // not better than it.
+    if (files.isFileExist(backup)) {
+        engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle -> %s is replaced; the earlier backup %s is kept",
+                         path.c_str(), backup.c_str());
+        return true;
+    }
+    std::string text;
+    const engine::FileResult read = files.readWholeFile(path, text);
+    if (!read) {
+        if (read.isMissing()) return true;
+        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle -> cannot keep %s as %s (%s); it is not replaced",
+                         path.c_str(), backup.c_str(), read.describe().c_str());
+        return false;
+    }
+    if (!files.writeFileAtomically(backup, text)) {
+        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle -> cannot keep %s as %s; it is not replaced",
+                         path.c_str(), backup.c_str());
+        return false;
+    }
+    engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle -> %s could not be used; kept as %s before it is replaced",
+                     path.c_str(), backup.c_str());
+    return true;
 }

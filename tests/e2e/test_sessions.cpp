@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -642,4 +644,56 @@ TEST_F(SessionTest, ShowActiveDotZoomsInOnTheActiveDot) {
     EXPECT_GT(after.box.right - after.box.left, fitted.box.right - fitted.box.left) << "zoomed in";
     EXPECT_TRUE(host().takeKinds().empty()) << "the view changed, not the puzzle";
     EXPECT_TRUE(host().ask("isCleared"));
+}
+
+// The shipped sample volumes through the host's catalogue: every volume's
+// first puzzle opens, shows its board, and takes the first join by a tap on
+// dot 2 beside the active dot 1; the join is in the save written on leaving.
+TEST(SampleSessionTest, TheSampleVolumesInstallOpenAndTakeAJoin) {
+    ASSERT_EQ(++sessionsInThisProcess, 1) << "one session per process: run each test on its own";
+    testing_support::TempDir root(false);
+    const std::string writable = root.path() + "data/";
+    HostSession host(hostEnv());
+    ASSERT_TRUE(host.setWritableDirectory(writable));
+    ASSERT_TRUE(host.setAssetsDirectory(LINKOLO_HOST_ASSETS));
+    const std::string samples = std::string(LINKOLO_SOURCE_DIR) + "/samples";
+    EXPECT_GE(host.installCatalog(samples, writable), 12);
+
+    bool first = true;
+    for (const char* volume : {"animals", "things"}) {
+        const std::string folder = samples + "/" + volume + "/" + volume + "01/";
+        pugi::xml_document caf;
+        ASSERT_TRUE(caf.load_file((folder + "caf.xml").c_str()));
+        const pugi::xml_node data = caf.child("puzzle").child("data");
+        const double width = data.child("dimensions").attribute("width").as_double();
+        const double height = data.child("dimensions").attribute("height").as_double();
+        const pugi::xml_node two = data.child("source").find_node(
+            [](const pugi::xml_node& n) { return std::string(n.name()) == "dot" && n.attribute("id").as_int() == 2; });
+        ASSERT_TRUE(two) << volume;
+        ASSERT_EQ(two.previous_sibling("dot").attribute("id").as_int(), 1) << "dot 2 follows dot 1 in its path";
+
+        ASSERT_TRUE(host.openPuzzle(volume, 0)) << volume;
+        if (first) ASSERT_TRUE(host.surfaceCreated(kWidth, kHeight));
+        first = false;
+        EXPECT_EQ(host.takeKinds(), std::vector<int>{0}) << volume;
+        host.frames(2);
+        const Frame shown = host.readFrame();
+        EXPECT_EQ(host.takeKinds(), std::vector<int>{5}) << volume;
+        const BoardOnScreen board = findBoard(shown);
+        ASSERT_TRUE(board.found()) << volume;
+        const auto at = board.at(two.attribute("x").as_double(), two.attribute("y").as_double(), width, height);
+        host.touchBegan(1, at.first, at.second);
+        host.touchEnded(1, at.first, at.second);
+        host.frames(1);
+        EXPECT_TRUE(host.ask("hasUndo")) << volume;
+        EXPECT_EQ(host.takeKinds(), std::vector<int>{1}) << volume;
+    }
+    host.enterBackground();
+    bool found = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(writable)) {
+        if (entry.path().filename() != "save.xml") continue;
+        const std::string save = testing_support::readFile(entry.path().string());
+        if (save.find("<path>1 2</path>") != std::string::npos) found = true;
+    }
+    EXPECT_TRUE(found) << "the last sample's join was saved";
 }
