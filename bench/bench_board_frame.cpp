@@ -28,12 +28,11 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_gl_support.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
-#include "engine/platform/EglSurface.h"
 #include "engine/render/DrawPrimitives.h"
-#include "engine/render/GLProgram.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/Renderer.h"
@@ -62,21 +61,11 @@ constexpr float kLineTexels = kTextureScale / 2;  // half resolution while playe
 constexpr int kColors = 8;
 
 engine::EglSurface* surface() {
-    static engine::EglSurface* s = [] {
-        auto* made = new engine::EglSurface();
-        if (!made->init(kWidth, kHeight)) {
-            delete made;
-            return static_cast<engine::EglSurface*>(nullptr);
-        }
-        engine::Renderer::getInstance().initGLState();
-        return made;
-    }();
-    return s;
+    return bench_gl::surface(kWidth, kHeight);
 }
 
-const Color4B kPalette[kColors] = {{200, 30, 30, 255},  {30, 140, 40, 255},  {30, 60, 200, 255},
-                                   {220, 150, 0, 255},  {140, 40, 160, 255}, {0, 150, 160, 255},
-                                   {120, 80, 40, 255},  {90, 90, 90, 255}};
+const Color4B kPalette[kColors] = {{200, 30, 30, 255},  {30, 140, 40, 255}, {30, 60, 200, 255}, {220, 150, 0, 255},
+                                   {140, 40, 160, 255}, {0, 150, 160, 255}, {120, 80, 40, 255}, {90, 90, 90, 255}};
 
 // Premultiplied coverage of a disc, a five-pointed star's hull (a disc is
 // close enough for the cost) or a thick segment: what the host would draw.
@@ -217,7 +206,8 @@ engine::Scene* buildBoard(Board& board) {
     std::vector<Color4B> strip(static_cast<std::size_t>(cell) * 10 * cell);
     for (std::size_t i = 0; i < strip.size(); ++i) {
         const int x = static_cast<int>(i % (cell * 10)) % cell, y = static_cast<int>(i / (cell * 10));
-        if (x > cell / 3 && x < cell * 2 / 3 && y > cell / 6 && y < cell * 5 / 6) strip[i] = Color4B(255, 255, 255, 255);
+        if (x > cell / 3 && x < cell * 2 / 3 && y > cell / 6 && y < cell * 5 / 6)
+            strip[i] = Color4B(255, 255, 255, 255);
     }
     Texture2D* digits = inAtlas(strip, cell * 10, cell);
     board.textures.insert(board.textures.end(), discs.begin(), discs.end());
@@ -254,8 +244,8 @@ engine::Scene* buildBoard(Board& board) {
         for (int i = count; i >= 1; --i, n /= 10) {
             const int digit = n % 10;
             engine::Sprite* glyph = engine::Sprite::create(
-                digits, engine::Rect(static_cast<float>(digit * cell), 0, static_cast<float>(cell),
-                                     static_cast<float>(cell)));
+                digits,
+                engine::Rect(static_cast<float>(digit * cell), 0, static_cast<float>(cell), static_cast<float>(cell)));
             glyph->setColor(engine::Color3B(kPalette[dot.color].r, kPalette[dot.color].g, kPalette[dot.color].b));
             glyph->setPosition(Point(i * advance - advance / 2, labelHigh / 2 + labelHigh * 0.15f));
             label->addChild(glyph);
@@ -325,8 +315,18 @@ void collectQuads(const engine::Node* node, std::vector<engine::V2F_C4B_T2F_Quad
 }
 
 double gEngineSeconds = 0, gMinimalSeconds = 0, gMoveSeconds = 0, gNoAtlasSeconds = 0;
+double gPairEngineSeconds = 0, gPairMinimalSeconds = 0;
 unsigned gDrawCalls = 0, gTextureBinds = 0, gNoAtlasDrawCalls = 0;
 std::size_t gQuads = 0, gPages = 0, gDigits = 0;
+
+// The floor: the same quads, taken from the same tree, with the first atlas
+// page as the one texture.
+bool initHandBatched(bench_gl::HandBatchedDraw& reference) {
+    std::vector<engine::V2F_C4B_T2F_Quad> quads;
+    collectQuads(engine::Director::getInstance()->getRunningScene(), quads);
+    gQuads = quads.size();
+    return reference.init(quads, gBoard->textures.front()->getName());
+}
 
 void BM_BoardFrame(benchmark::State& state) {
     if (!surface()) {
@@ -334,94 +334,16 @@ void BM_BoardFrame(benchmark::State& state) {
         return;
     }
     setUpDirector();
-    engine::Director* director = engine::Director::getInstance();
-    engine::Renderer& renderer = engine::Renderer::getInstance();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        director->mainLoop();
-        glFinish();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    renderer.beginFrame();  // the last frame's counts become "last frame"
-    gDrawCalls = director->getDrawCallsLastFrame();
-    gTextureBinds = renderer.getLastFrameTextureBinds();
+    gEngineSeconds = bench_gl::timeDirectorFrames(state);
+    gDrawCalls = engine::Director::getInstance()->getDrawCallsLastFrame();
+    gTextureBinds = engine::Renderer::getInstance().getLastFrameTextureBinds();
     gPages = engine::TextureAtlas::getInstance().getPageCount();
     gDigits = gBoard->digits;
-    gEngineSeconds = total / static_cast<double>(state.iterations());
     state.counters["draw_calls"] = gDrawCalls;
     state.counters["texture_binds"] = gTextureBinds;
     state.counters["atlas_pages"] = static_cast<double>(gPages);
     tearDownDirector();
 }
-
-const char* kVertex = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform mat4 u_MVPMatrix;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-void main() { gl_Position = u_MVPMatrix * a_position; v_color = a_color; v_texCoord = a_texCoord; }
-)";
-const char* kFragment = R"(
-precision mediump float;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord); }
-)";
-
-// The floor: the same quads (taken from the same tree), vertices prepared
-// once, the first atlas page as the one texture, one program, one draw call
-// of independent triangles; per frame only the clear, the draw and glFinish.
-class HandBatched {
-public:
-    bool init() {
-        std::vector<engine::V2F_C4B_T2F_Quad> quads;
-        collectQuads(engine::Director::getInstance()->getRunningScene(), quads);
-        gQuads = quads.size();
-        texture_ = gBoard->textures.front()->getName();
-        program_ = engine::GLProgram::createWithSources(kVertex, kFragment);
-        if (!program_) return false;
-        program_->retain();
-        vertices_.reserve(quads.size() * 6);
-        for (const auto& q : quads) vertices_.insert(vertices_.end(), {q.tl, q.bl, q.tr, q.tr, q.bl, q.br});
-        return true;
-    }
-    ~HandBatched() {
-        if (program_) program_->release();
-    }
-    void drawFrame() const {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(program_->getProgram());
-        const float ortho[16] = {2.0f / kWidth, 0, 0, 0, 0, 2.0f / kHeight, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-        glUniformMatrix4fv(program_->getMVPMatrixLocation(), 1, GL_FALSE, ortho);
-        glUniform1i(program_->getUniformLocation("u_texture"), 0);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        const GLsizei stride = sizeof(engine::V2F_C4B_T2F);
-        const auto* base = reinterpret_cast<const unsigned char*>(vertices_.data());
-        glEnableVertexAttribArray(engine::kVertexAttribPosition);
-        glEnableVertexAttribArray(engine::kVertexAttribColor);
-        glEnableVertexAttribArray(engine::kVertexAttribTexCoords);
-        glVertexAttribPointer(engine::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, base);
-        glVertexAttribPointer(engine::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 8);
-        glVertexAttribPointer(engine::kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, base + 12);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-        glFinish();
-        // Behind the engine's back: its state cache must forget what it knew.
-        engine::GLStateCache::invalidate();
-    }
-
-private:
-    engine::GLProgram* program_ = nullptr;
-    GLuint texture_ = 0;
-    std::vector<engine::V2F_C4B_T2F> vertices_;
-};
 
 void BM_HandBatchedFrame(benchmark::State& state) {
     if (!surface()) {
@@ -430,17 +352,11 @@ void BM_HandBatchedFrame(benchmark::State& state) {
     }
     setUpDirector();
     {
-        HandBatched reference;
-        if (!reference.init()) {
+        bench_gl::HandBatchedDraw reference(kWidth, kHeight);
+        if (!initHandBatched(reference)) {
             state.SkipWithError("minimal program did not build");
         } else {
-            double total = 0;
-            for (auto _ : state) {
-                const auto start = std::chrono::steady_clock::now();
-                reference.drawFrame();
-                total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            }
-            gMinimalSeconds = total / static_cast<double>(state.iterations());
+            gMinimalSeconds = reference.timeFrames(state);
             state.counters["draw_calls"] = 1;
             state.counters["quads"] = static_cast<double>(gQuads);
         }
@@ -450,8 +366,6 @@ void BM_HandBatchedFrame(benchmark::State& state) {
 
 // Both frames in turn, so that both see the same load on a shared machine;
 // the ratio this prints is the one to read.
-double gPairEngineSeconds = 0, gPairMinimalSeconds = 0;
-
 void BM_BoardAgainstHandBatched(benchmark::State& state) {
     if (!surface()) {
         state.SkipWithError("no headless EGL context");
@@ -460,8 +374,8 @@ void BM_BoardAgainstHandBatched(benchmark::State& state) {
     setUpDirector();
     engine::Director* director = engine::Director::getInstance();
     {
-        HandBatched reference;
-        if (!reference.init()) {
+        bench_gl::HandBatchedDraw reference(kWidth, kHeight);
+        if (!initHandBatched(reference)) {
             state.SkipWithError("minimal program did not build");
         } else {
             double engineTotal = 0, minimalTotal = 0;
@@ -469,11 +383,10 @@ void BM_BoardAgainstHandBatched(benchmark::State& state) {
                 auto start = std::chrono::steady_clock::now();
                 director->mainLoop();
                 glFinish();
-                auto mid = std::chrono::steady_clock::now();
+                engineTotal += bench_gl::since(start);
+                start = std::chrono::steady_clock::now();
                 reference.drawFrame();
-                auto end = std::chrono::steady_clock::now();
-                engineTotal += std::chrono::duration<double>(mid - start).count();
-                minimalTotal += std::chrono::duration<double>(end - mid).count();
+                minimalTotal += bench_gl::since(start);
             }
             const double n = static_cast<double>(state.iterations());
             gPairEngineSeconds = engineTotal / n;
@@ -493,17 +406,8 @@ void BM_BoardFrameWithoutAtlas(benchmark::State& state) {
     }
     gUseAtlas = false;
     setUpDirector();
-    engine::Director* director = engine::Director::getInstance();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        director->mainLoop();
-        glFinish();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    engine::Renderer::getInstance().beginFrame();
-    gNoAtlasDrawCalls = director->getDrawCallsLastFrame();
-    gNoAtlasSeconds = total / static_cast<double>(state.iterations());
+    gNoAtlasSeconds = bench_gl::timeDirectorFrames(state);
+    gNoAtlasDrawCalls = engine::Director::getInstance()->getDrawCallsLastFrame();
     state.counters["draw_calls"] = gNoAtlasDrawCalls;
     tearDownDirector();
     gUseAtlas = true;
@@ -530,7 +434,7 @@ void BM_MoveFrame(benchmark::State& state) {
         board.lines->addChild(lineSprite(board, a, board.dots[static_cast<std::size_t>(i)], i));
         director->mainLoop();
         glFinish();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += bench_gl::since(start);
         // Its texture stays with the sprite only, as the board's do.
         board.textures.back()->release();
         board.textures.pop_back();

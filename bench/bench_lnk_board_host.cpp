@@ -10,7 +10,12 @@
 //   every disc, star, halo, number strip and line bitmap the host draws.
 // BM_HostBitmapsAlone: the host drawing the same bitmaps (same sizes) and
 //   handing them back, without any of the board around them.
-// BM_Frame: one steady frame of the open board; reports the draw calls.
+// BM_Frame: one steady frame of the open board (its lines, dots and labels
+//   come from the board's cached layer); reports the draw calls.
+// BM_FrameRedrawn: a frame after a change of the whole board: every line,
+//   dot and label drawn again into the layer, then shown.
+// BM_FrameDirect: a frame with the layer switched off: the node tree drawn
+//   as it stands, every frame.
 // BM_Move: a tap that joins two dots and its undo, each followed by a frame.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -195,6 +200,34 @@ void BM_Frame(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(scene->board()->getChildByTag(100)->getChildrenCount());
 }
 
+void BM_FrameRedrawn(benchmark::State& state) {
+    const int dots = static_cast<int>(state.range(0));
+    std::unique_ptr<DotBoardScene> scene = openPicture(dots);
+    if (!scene) {
+        state.SkipWithError("the board was not made");
+        return;
+    }
+    frame();
+    for (auto _ : state) {
+        scene->board()->invalidateLayer();
+        frame();
+    }
+    state.counters["draw_calls"] = engine::Renderer::getInstance().getLastFrameDrawCalls();
+}
+
+void BM_FrameDirect(benchmark::State& state) {
+    const int dots = static_cast<int>(state.range(0));
+    std::unique_ptr<DotBoardScene> scene = openPicture(dots);
+    if (!scene) {
+        state.SkipWithError("the board was not made");
+        return;
+    }
+    scene->board()->setLayerEnabled(false);
+    frame();
+    for (auto _ : state) frame();
+    state.counters["draw_calls"] = engine::Renderer::getInstance().getLastFrameDrawCalls();
+}
+
 // In a path of the middle of the picture, dots 2 and 3 end two chains
 // (1-2 and 3-4 are drawn): tap 2, then tap 3 to join them, and undo; each
 // join and each undo followed by its frame.
@@ -224,7 +257,9 @@ void BM_Move(benchmark::State& state) {
 
 BENCHMARK(BM_HostBitmapsAlone)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenToFirstFrame)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Frame)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Frame)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FrameRedrawn)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FrameDirect)->Arg(3000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Move)->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 bool startHost() {

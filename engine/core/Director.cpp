@@ -197,8 +197,12 @@ void Director::drawScene() {
         const Size win = getWinSize();
         matrices.setOrthographicProjection(win.width, win.height);
         matrices.loadModelViewIdentity();
+        QuadRenderQueue& queue = QuadRenderQueue::getInstance();
+        // What lies outside the window cannot show.
+        queue.setCullRect(0.0f, 0.0f, win.width, win.height);
         if (runningScene_) runningScene_->visit();
-        QuadRenderQueue::getInstance().flush();
+        queue.flush();
+        queue.clearCullRect();
         drawCallsLastFrame_ = renderer.getDrawCalls();
     } else {
         drawCallsLastFrame_ = 0;

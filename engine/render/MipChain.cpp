@@ -29,7 +29,8 @@ void MipChain::downsample(int level, const Region& region) {
         for (int x = region.x; x < region.x + region.w; ++x) {
             const std::size_t i = static_cast<std::size_t>(2 * x) * 4;
             for (int c = 0; c < 4; ++c) {
-                *out++ = static_cast<std::uint8_t>((row0[i + c] + row0[i + 4 + c] + row1[i + c] + row1[i + 4 + c] + 2) / 4);
+                *out++ =
+                    static_cast<std::uint8_t>((row0[i + c] + row0[i + 4 + c] + row1[i + c] + row1[i + 4 + c] + 2) / 4);
             }
         }
     }

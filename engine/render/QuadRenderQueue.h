@@ -34,6 +34,17 @@ class QuadRenderQueue {
 public:
     static QuadRenderQueue& getInstance();
 
+    // The cull rectangle set last (setCullRect below), meaningful while
+    // isCulling(). The director culls its frame to the window; a render
+    // target culls to its own bounds between begin() and end() and gives
+    // the rectangle it found back at end().
+    void getCullRect(float& left, float& bottom, float& right, float& top) const {
+        left = cullLeft_;
+        bottom = cullBottom_;
+        right = cullRight_;
+        top = cullTop_;
+    }
+
     // Appends `count` quads of `texture` (ignored when it has no GL name).
     void addQuads(const V2F_C4B_T2F_Quad* quads, std::size_t count, Texture2D* texture, const BlendFunc& blend);
 

@@ -110,6 +110,11 @@ void RenderTarget::begin() {
     matrices.setOrthographicProjection(size.width, size.height);
     matrices.pushModelView();
     matrices.loadModelViewIdentity();
+    // Its own bounds while it is active; the previous ones come back at end().
+    QuadRenderQueue& queue = QuadRenderQueue::getInstance();
+    hadCullRect_ = queue.isCulling();
+    queue.getCullRect(previousCull_[0], previousCull_[1], previousCull_[2], previousCull_[3]);
+    queue.setCullRect(0.0f, 0.0f, size.width, size.height);
 }
 
 void RenderTarget::beginWithClear(float r, float g, float b, float a) {
@@ -129,7 +134,13 @@ void RenderTarget::clear(float r, float g, float b, float a) {
 
 void RenderTarget::end() {
     if (!active_) return;
-    QuadRenderQueue::getInstance().flush();
+    QuadRenderQueue& queue = QuadRenderQueue::getInstance();
+    queue.flush();
+    if (hadCullRect_) {
+        queue.setCullRect(previousCull_[0], previousCull_[1], previousCull_[2], previousCull_[3]);
+    } else {
+        queue.clearCullRect();
+    }
     active_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
     glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);

@@ -66,10 +66,11 @@ public:
     // date first); 0 when there is none.
     GLuint getName() const;
     bool isInAtlas() const { return atlasPage_ != nullptr; }
+    // The page it lives in (null when standalone): textures of one page
+    // batch into one draw call. Only to compare; nothing is uploaded.
+    const TextureAtlasPage* getAtlasPage() const { return atlasPage_; }
     // Its top left texel in the GL texture of getName(): (0, 0) unless in an atlas page.
-    Point getTexelOrigin() const {
-        return Point(static_cast<float>(atlasX_), static_cast<float>(atlasY_));
-    }
+    Point getTexelOrigin() const { return Point(static_cast<float>(atlasX_), static_cast<float>(atlasY_)); }
     // The pixel size of the GL texture of getName(): its own, or its page's.
     Size getStorageSizeInPixels() const;
     int getPixelsWide() const { return pixelsWide_; }

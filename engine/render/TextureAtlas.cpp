@@ -84,6 +84,7 @@ TextureAtlasPage* TextureAtlas::newPage() {
 void TextureAtlas::deletePage(TextureAtlasPage* page) {
     if (page->isCurrent() && Renderer::hasCurrentContext()) GLStateCache::deleteTexture(page->name);
     pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
+    if (filling_ == page) filling_ = nullptr;
     delete page;
 }
 
@@ -178,10 +179,30 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
 
     TextureAtlasPage* target = nullptr;
     AtlasPacker::Rect cell;
-    for (TextureAtlasPage* page : pages_) {
-        if (page->size == edge && page->packer.insert(w + kGranularity, h + kGranularity, cell)) {
-            target = page;
-            break;
+    const long long pageArea = static_cast<long long>(edge) * edge;
+    // The page that took the last picture goes first: pictures made one after
+    // another (a board's lines) then fill their pages in long runs, and the
+    // sprites showing them draw in as few calls.
+    if (filling_ && filling_->size == edge && filling_->packer.insert(w + kGranularity, h + kGranularity, cell)) {
+        target = filling_;
+    }
+    if (!target) {
+        // Other pages only where removals left real room, emptiest first:
+        // squeezing into the last gaps of full pages would scatter a sequence
+        // over all of them.
+        std::vector<TextureAtlasPage*> roomy;
+        for (TextureAtlasPage* page : pages_) {
+            if (page != filling_ && page->size == edge && pageArea - page->packer.getUsedArea() >= pageArea / 4)
+                roomy.push_back(page);
+        }
+        std::stable_sort(roomy.begin(), roomy.end(), [](const TextureAtlasPage* a, const TextureAtlasPage* b) {
+            return a->packer.getUsedArea() < b->packer.getUsedArea();
+        });
+        for (TextureAtlasPage* page : roomy) {
+            if (page->packer.insert(w + kGranularity, h + kGranularity, cell)) {
+                target = page;
+                break;
+            }
         }
     }
     if (!target) {
@@ -191,7 +212,6 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
             if (page->size != edge) continue;
             if (!best || page->packer.getFreedArea() > best->packer.getFreedArea()) best = page;
         }
-        const long long pageArea = static_cast<long long>(edge) * edge;
         if (best && best->packer.getFreedArea() >= pageArea / 8 &&
             best->packer.getUsedArea() + cellW * cellH <= pageArea * 7 / 8 &&
             compactInto(best, texture, w, h, cell.x, cell.y)) {
@@ -206,6 +226,7 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
         }
     }
     place(target, texture, rgba, cell.x, cell.y, w, h);
+    filling_ = target;
     // The standalone GL texture is no longer needed.
     if (texture->name_ != 0 && texture->contextGeneration_ == Renderer::getInstance().getContextGeneration() &&
         Renderer::hasCurrentContext()) {
@@ -271,8 +292,8 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
             for (std::size_t level = 0; level < regions.size(); ++level) {
                 const MipChain::Region& r = regions[level];
                 mips.copyRegion(static_cast<int>(level), r, packed);
-                glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), r.x, r.y, r.w, r.h, GL_RGBA,
-                                GL_UNSIGNED_BYTE, packed.data());
+                glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                                packed.data());
             }
         }
     }

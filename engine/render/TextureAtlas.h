@@ -39,10 +39,13 @@ struct TextureAtlasPage;
 // placed from the image registered for it in TextureReloadRegistry has that
 // registration dropped, since the page now holds its pixels.
 //
-// Space: a destroyed texture's rectangle is reused by later pictures (best
-// fit, split); when no page has room, the page with the most freed space is
-// compacted if that makes room, otherwise a new page is made; an emptied page
-// is deleted. Pictures too big for a shared page (wider or higher than the
+// Space: a new picture goes into the page that took the last one while it
+// fits, so that pictures made in a sequence share pages in long runs (and
+// the sprites showing them draw in few calls); otherwise into another page
+// with a quarter or more of it free (emptiest first), reusing a destroyed
+// texture's rectangle (best fit, split); failing that, the page with the
+// most freed space is compacted if that makes room, otherwise a new page is
+// made. An emptied page is deleted. Pictures too big for a shared page (wider or higher than the
 // page, or above a quarter of its area) are refused and stay standalone.
 class TextureAtlas {
 public:
@@ -124,7 +127,8 @@ private:
     int pageSize_ = kDefaultPageSize;
     std::size_t compactions_ = 0;
     int placementScopes_ = 0;
-    std::vector<Texture2D*> waiting_;  // retained
+    TextureAtlasPage* filling_ = nullptr;  // took the last picture
+    std::vector<Texture2D*> waiting_;      // retained
 };
 
 }  // namespace engine

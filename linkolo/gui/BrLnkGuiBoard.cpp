@@ -715,8 +715,20 @@ void BrLnkGuiBoard::addLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b
     sprite->setScale(bitmap.spriteScale);
     sprite->setAnchorPoint(Point(0.5f, 0.5f));
     sprite->setPosition(bitmap.position);
-    lines->addChild(sprite, 0, lower->getDotId());
+    lines->addChild(sprite, lineZOrderOf(texture), lower->getDotId());
     invalidateLayerUnder(sprite);
+}
+
+int BrLnkGuiBoard::lineZOrderOf(const engine::Texture2D* texture) {
+    // Lines of one atlas page are drawn one after the other, so they share
+    // a draw call whatever the order the pages filled in; standalone
+    // pictures draw alone anyway.
+    const engine::TextureAtlasPage* page = texture->getAtlasPage();
+    if (!page) return 0;
+    const auto known = std::find(linePages_.begin(), linePages_.end(), page);
+    if (known != linePages_.end()) return static_cast<int>(known - linePages_.begin()) + 1;
+    linePages_.push_back(page);
+    return static_cast<int>(linePages_.size());
 }
 
 void BrLnkGuiBoard::removeLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b) {

@@ -13,6 +13,7 @@ class RenderTarget;
 class Sprite;
 class SpriteBatchNode;
 class Texture2D;
+struct TextureAtlasPage;
 }  // namespace engine
 
 class BrLnkFormatDot;
@@ -28,7 +29,8 @@ class BrLnkModelBoard;
 // y counted downward, lies at (x, H - y). Dots, stars, halo and digits are
 // drawn at textureScale texels per board unit and shown at 1 / textureScale.
 //
-// Children: tag 100 (z 0) the line sprites, tag 101 (z 1) left empty, tag
+// Children: tag 100 (z 0) the line sprites (grouped by atlas page through
+// their own z-orders, so each page is one draw call), tag 101 (z 1) left empty, tag
 // 102 (z 2) the dot sprites, tag 103 (z 3) the number labels in a batch on
 // the digit strip. The halo is child 111 (z -1) of the active dot's sprite.
 //
@@ -235,7 +237,9 @@ private:
     bool layerFits(std::size_t& first, std::size_t& last) const;
     void redrawLayer(std::size_t first, std::size_t last, float minX, float minY, float maxX, float maxY, bool part);
     void dropLayer();
+    void hideOutside(float minX, float minY, float maxX, float maxY, std::vector<engine::Node*>& hidden);
     void removeHalo(engine::Sprite* dotSprite);
+    int lineZOrderOf(const engine::Texture2D* texture);
     BrLnkFormatDot* sourceDot(int dotId) const;
     engine::Color3B pathColorOf(int colorId) const;
     float currentLineWidth() const;
@@ -291,5 +295,8 @@ private:
     engine::Size layerWinSize_;
     bool layerShown_ = false;
     unsigned layerGeneration_ = 0;  // the context the layer was drawn in
-    float dotsScale_ = -1.0f;  // the scale every dot sprite has
+    float dotsScale_ = -1.0f;
+    // Atlas pages seen by line pictures; a line's z-order is its page's
+    // place here plus one (0 for standalone pictures).
+    std::vector<const engine::TextureAtlasPage*> linePages_;  // the scale every dot sprite has
 };

@@ -213,6 +213,51 @@ void BrLnkGuiBoard::visit() {
     popVisitTransform();
 }
 
+void BrLnkGuiBoard::hideOutside(float minX, float minY, float maxX, float maxY, std::vector<Node*>& hidden) {
+    // The box (target space) in board space.
+    const AffineTransform toBoard = layerTransform_.inverted();
+    float bx0 = INFINITY, by0 = INFINITY, bx1 = -INFINITY, by1 = -INFINITY;
+    const Point corners[4] = {Point(minX, minY), Point(maxX, minY), Point(minX, maxY), Point(maxX, maxY)};
+    for (const Point& c : corners) {
+        const Point p = toBoard.apply(c);
+        bx0 = std::min(bx0, p.x);
+        by0 = std::min(by0, p.y);
+        bx1 = std::max(bx1, p.x);
+        by1 = std::max(by1, p.y);
+    }
+    // How far a sprite's children may reach beyond it: the halo around a
+    // dot, a label's digits beyond its advance box.
+    const float haloReach = static_cast<float>(haloTexels(dotUnit_, textureScale_)) * std::fabs(dotsScale_);
+    const float digitReach = 7.0f;
+    const struct {
+        int tag;
+        float reach;
+    } groups[] = {{kLinesTag, 0.0f}, {kDotsTag, haloReach}, {kHintsTag, digitReach}};
+    for (const auto& group : groups) {
+        Node* parent = getChildByTag(group.tag);
+        if (!parent) continue;
+        // Only children placed straight in board space are judged.
+        const AffineTransform t = parent->getNodeToParentTransform();
+        if (!(t.a == 1.0f && t.b == 0.0f && t.c == 0.0f && t.d == 1.0f && t.tx == 0.0f && t.ty == 0.0f)) continue;
+        for (Node* node : parent->getChildren()) {
+            if (!node->isVisible()) continue;
+            const Size size = node->getContentSize();
+            const float w = size.width * std::fabs(node->getScaleX());
+            const float h = size.height * std::fabs(node->getScaleY());
+            const Point& p = node->getPosition();
+            const Point& anchor = node->getAnchorPoint();
+            const float x0 = p.x - anchor.x * w - group.reach;
+            const float x1 = p.x + (1.0f - anchor.x) * w + group.reach;
+            const float y0 = p.y - anchor.y * h - group.reach;
+            const float y1 = p.y + (1.0f - anchor.y) * h + group.reach;
+            if (x1 < bx0 || x0 > bx1 || y1 < by0 || y0 > by1) {
+                node->setVisible(false);
+                hidden.push_back(node);
+            }
+        }
+    }
+}
+
 void BrLnkGuiBoard::redrawLayer(std::size_t first, std::size_t last, float minX, float minY, float maxX, float maxY,
                                 bool part) {
     engine::QuadRenderQueue& queue = engine::QuadRenderQueue::getInstance();
@@ -235,9 +280,14 @@ void BrLnkGuiBoard::redrawLayer(std::size_t first, std::size_t last, float minX,
         queue.setCullRect(minX, minY, maxX, maxY);
     }
     layer_->clear(0.0f, 0.0f, 0.0f, 0.0f);
+    // Sprites wholly outside the box would make quads for nothing: they are
+    // hidden while the part is drawn, so the cost follows what changed.
+    std::vector<Node*> hidden;
+    if (part) hideOutside(minX, minY, maxX, maxY, hidden);
     const std::vector<Node*>& children = getChildren();
     for (std::size_t i = first; i <= last && i < children.size(); ++i) children[i]->visit();
     queue.flush();
+    for (Node* node : hidden) node->setVisible(true);
     if (part) {
         queue.clearCullRect();
         if (!scissored) glDisable(GL_SCISSOR_TEST);

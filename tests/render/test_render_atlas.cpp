@@ -4,6 +4,7 @@
 // pages rebuilt after a real context loss.
 #include <GLES2/gl2.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
@@ -47,6 +48,15 @@ protected:
                                     255);
             }
         }
+        return texels;
+    }
+    // One-texel columns, black and white in turn: sampled from level 0 at a
+    // small scale they alias; from mip levels they average to grey.
+    static std::vector<Color4B> blackAndWhiteColumns(int side) {
+        std::vector<Color4B> texels;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                texels.push_back(x % 2 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 255));
         return texels;
     }
     Texture2D* keep(Texture2D* t) {
@@ -213,9 +223,7 @@ TEST_F(AtlasRenderTest, PicturesShownFarBelowTheirSizeAverageTheirMipLevels) {
     // One-texel black and white stripes at 1/8: the mean grey with mip levels;
     // sampled at level 0 the stripes would alias to black or white.
     const int side = 64;
-    std::vector<Color4B> stripes;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) stripes.push_back(x % 2 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 255));
+    const std::vector<Color4B> stripes = blackAndWhiteColumns(side);
     Texture2D* t = inAtlas(stripes, side, side);
     Sprite* s = Sprite::create(t);
     s->setScale(0.125f);
@@ -299,9 +307,7 @@ TEST_F(AtlasRenderTest, WhatCannotShareAPageStaysStandaloneAndFreedSpaceIsReused
 
 TEST_F(AtlasRenderTest, StandaloneTexturesGetMipLevelsThatSurviveAContextLoss) {
     const int side = 64;
-    std::vector<Color4B> stripes;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) stripes.push_back(x % 2 ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 255));
+    const std::vector<Color4B> stripes = blackAndWhiteColumns(side);
     Texture2D* t = standalone(stripes, side, side);
     engine::TextureReloadRegistry::getInstance().registerImage(t, [&] {
         auto* image = new engine::Image();
@@ -339,9 +345,7 @@ TEST_F(AtlasRenderTest, AScopedPlacementPutsNewImagesIntoPages) {
     Texture2D* placed = nullptr;
     {
         TextureAtlas::ScopedPlacement inAtlas;
-        {
-            TextureAtlas::ScopedPlacement nested;
-        }
+        { TextureAtlas::ScopedPlacement nested; }
         EXPECT_TRUE(TextureAtlas::getInstance().isPlacingNewImages()) << "scopes nest";
         placed = keep(Texture2D::createWithImage(image));
         registry.registerImage(placed, image);
@@ -404,4 +408,144 @@ TEST_F(AtlasRenderTest, ARenderTargetsTextureJoinsAPageOnceItsTargetIsGone) {
     EXPECT_TRUE(strip->isInAtlas());
     EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u);
     EXPECT_TRUE(render_test::colorNear(pixel(43, 35), Color4B(255, 0, 0, 255))) << "drawn from the page";
+}
+
+TEST_F(AtlasRenderTest, ACompactedPageMovesItsPicturesAndTheirSpritesFollow) {
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    const int pageSize = atlas.getPageSize();
+    atlas.setPageSize(256);
+    // Sixteen 48 x 48 pictures (64 x 64 with padding) fill the page.
+    std::vector<Texture2D*> pictures;
+    for (int i = 0; i < 16; ++i) {
+        const Color4B c(static_cast<std::uint8_t>(15 * i), static_cast<std::uint8_t>(255 - 15 * i), 100, 255);
+        pictures.push_back(Texture2D::createWithDataInAtlas(std::vector<Color4B>(48 * 48, c).data(), 48, 48, true));
+        pictures.back()->retain();
+    }
+    ASSERT_EQ(atlas.getPageCount(), 1u);
+    // Every other one goes: half the page is free, but in 64 x 64 holes.
+    for (int i = 0; i < 16; i += 2) pictures[static_cast<std::size_t>(i)]->release();
+    engine::AutoreleasePool::getInstance().drain();
+    const std::size_t compactions = atlas.getCompactionCount();
+    Texture2D* big = inAtlas(std::vector<Color4B>(100 * 100, Color4B(255, 255, 255, 255)), 100, 100);
+    EXPECT_EQ(atlas.getCompactionCount(), compactions + 1);
+    EXPECT_EQ(atlas.getPageCount(), 1u) << "made room instead of a new page";
+
+    // Each survivor still shows its own colour, drawn from where it moved to.
+    for (int i = 1; i < 16; i += 2) {
+        scene_->removeAllChildren();
+        Sprite* s = Sprite::create(pictures[static_cast<std::size_t>(i)]);
+        s->setPosition(Point(32, 32));
+        scene_->addChild(s);
+        frame();
+        EXPECT_TRUE(render_test::colorNear(pixel(32, 32), Color4B(static_cast<std::uint8_t>(15 * i),
+                                                                  static_cast<std::uint8_t>(255 - 15 * i), 100, 255)))
+            << "picture " << i;
+    }
+    Sprite* s = Sprite::create(big);
+    s->setPosition(Point(32, 32));
+    scene_->removeAllChildren();
+    scene_->addChild(s);
+    frame();
+    EXPECT_TRUE(render_test::colorNear(pixel(10, 10), Color4B(255, 255, 255, 255)));
+    scene_->removeAllChildren();
+    for (int i = 1; i < 16; i += 2) pictures[static_cast<std::size_t>(i)]->release();
+    atlas.setPageSize(pageSize);
+}
+
+TEST_F(AtlasRenderTest, PicturesMadeInASequenceFillTheirPagesInRunsAndDrawInAsFewCalls) {
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    const int pageSize = atlas.getPageSize();
+    atlas.setPageSize(256);
+    // Line bitmaps of mixed sizes, as a board makes them one after another.
+    std::mt19937 random(4);
+    std::uniform_int_distribution<int> side(4, 60);
+    engine::Node* lines = engine::Node::create();
+    scene_->addChild(lines);
+    std::vector<GLuint> pages;
+    for (int i = 0; i < 120; ++i) {
+        const int w = side(random), h = side(random);
+        Texture2D* t =
+            Texture2D::createWithDataInAtlas(std::vector<Color4B>(w * h, Color4B(0, 0, 255, 255)).data(), w, h, true);
+        ASSERT_TRUE(t->isInAtlas());
+        Sprite* s = Sprite::create(t);
+        s->setScale(0.1f);
+        lines->addChild(s);
+        if (pages.empty() || pages.back() != t->getName()) pages.push_back(t->getName());
+    }
+    ASSERT_GE(atlas.getPageCount(), 3u);
+    EXPECT_EQ(pages.size(), atlas.getPageCount()) << "each page took one run of the sequence";
+    frame();
+    EXPECT_EQ(director()->getDrawCallsLastFrame(), atlas.getPageCount());
+
+    // After removals the next pictures go where there is room, still in one run.
+    for (std::size_t i = 0; i < 40; ++i) lines->removeChild(lines->getChildren().front(), true);
+    engine::AutoreleasePool::getInstance().drain();
+    const std::size_t before = atlas.getPageCount();
+    pages.clear();
+    for (int i = 0; i < 20; ++i) {
+        Texture2D* t = Texture2D::createWithDataInAtlas(std::vector<Color4B>(30 * 30, Color4B(0, 0, 255, 255)).data(),
+                                                        30, 30, true);
+        lines->addChild(Sprite::create(t));
+        if (pages.empty() || pages.back() != t->getName()) pages.push_back(t->getName());
+    }
+    EXPECT_LE(atlas.getPageCount(), before) << "freed room is used before new pages";
+    EXPECT_LE(pages.size(), 2u);
+    scene_->removeAllChildren();
+    atlas.setPageSize(pageSize);
+}
+
+TEST_F(AtlasRenderTest, QuadsWhollyOutsideTheTargetAreDroppedAndTheRestDrawAsBefore) {
+    engine::QuadRenderQueue& queue = engine::QuadRenderQueue::getInstance();
+    Texture2D* t = inAtlas(std::vector<Color4B>(8 * 8, Color4B(255, 0, 0, 255)), 8, 8);
+    struct Case {
+        Point at;
+        bool shows;
+    } cases[] = {
+        {{20, 20}, true},    {{-10, 20}, false}, {{20, 80}, false}, {{-3, 40}, true},  // straddles the left edge
+        {{67, 40}, true},                                                              // straddles the right edge
+        {{200, -50}, false},
+    };
+    engine::Node* node = engine::Node::create();
+    scene_->addChild(node);
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::create(t);
+        s->setPosition(c.at);
+        node->addChild(s);
+    }
+    // Visited as the director's frame visits: three of the six reach the queue.
+    queue.setCullRect(0, 0, kWidth, kHeight);
+    node->visit();
+    EXPECT_EQ(queue.getPendingQuadCount(), 3u);
+    queue.discard();
+    queue.clearCullRect();
+    frame();
+    EXPECT_FALSE(queue.isCulling()) << "only during the director's frame";
+    EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u);
+    EXPECT_TRUE(render_test::colorNear(pixel(20, 20), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(render_test::colorNear(pixel(0, 40), Color4B(255, 0, 0, 255))) << "a quad across the edge still draws";
+    EXPECT_TRUE(render_test::colorNear(pixel(63, 40), Color4B(255, 0, 0, 255)));
+
+    // A render target bigger than the window culls against its own bounds.
+    auto* target = new engine::RenderTarget();
+    ASSERT_TRUE(target->initWithSize(128, 128));
+    queue.setCullRect(0, 0, kWidth, kHeight);
+    target->beginWithClear(0, 0, 0, 0);
+    float left = 0, bottom = 0, right = 0, top = 0;
+    queue.getCullRect(left, bottom, right, top);
+    EXPECT_EQ(right, 128.0f);
+    Sprite* far = Sprite::create(t);
+    far->setPosition(Point(100, 100));
+    far->visit();
+    target->end();
+    EXPECT_TRUE(queue.isCulling());
+    queue.getCullRect(left, bottom, right, top);
+    EXPECT_EQ(right, static_cast<float>(kWidth)) << "the window's bounds again";
+    queue.clearCullRect();
+    engine::Image* image = target->newImage(false);
+    ASSERT_NE(image, nullptr);
+    // Texture order: row 0 is the bottom of what was drawn.
+    const std::uint8_t* texel = image->getData() + (100 * 128 + 100) * 4;
+    EXPECT_EQ(texel[0], 255) << "drawn into the target, not culled by the window";
+    image->release();
+    target->release();
 }

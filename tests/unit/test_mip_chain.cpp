@@ -26,7 +26,8 @@ TEST(MipChainTest, AnUpdateOfARectangleMatchesAFullRebuild) {
     std::mt19937 random(9);
     std::uniform_int_distribution<int> byte(0, 255);
     MipChain updated(128), rebuilt(128);
-    for (int i = 0; i < 128 * 128 * 4; ++i) updated.data()[i] = rebuilt.data()[i] = static_cast<std::uint8_t>(byte(random));
+    for (int i = 0; i < 128 * 128 * 4; ++i)
+        updated.data()[i] = rebuilt.data()[i] = static_cast<std::uint8_t>(byte(random));
     updated.rebuild();
     struct Case {
         MipChain::Region r;
