@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_gl_support.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
@@ -36,16 +37,7 @@ constexpr int kLines = 3000;
 constexpr int kLabels = 6000;  // two digits each
 
 engine::EglSurface* surface() {
-    static engine::EglSurface* s = [] {
-        auto* made = new engine::EglSurface();
-        if (!made->init(kWidth, kHeight)) {
-            delete made;
-            return static_cast<engine::EglSurface*>(nullptr);
-        }
-        engine::Renderer::getInstance().initGLState();
-        return made;
-    }();
-    return s;
+    return bench_gl::surface(kWidth, kHeight);
 }
 
 engine::Texture2D* solidTexture(int wide, int high, engine::Color4B color) {
@@ -157,93 +149,37 @@ void BM_EngineFrame(benchmark::State& state) {
     director->mainLoop();  // enter the scene
     glFinish();
     engine::Renderer& renderer = engine::Renderer::getInstance();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        director->mainLoop();
-        glFinish();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    renderer.beginFrame();  // the last frame's counts become "last frame"
+    const double seconds = bench_gl::timeDirectorFrames(state);
     gDrawCalls = director->getDrawCallsLastFrame();
     gTextureBinds = renderer.getLastFrameTextureBinds();
-    gEngineSeconds = total / static_cast<double>(state.iterations());
+    gEngineSeconds = seconds;
     state.counters["draw_calls"] = gDrawCalls;
     state.counters["texture_binds"] = gTextureBinds;
     director->reset();
     engine::AutoreleasePool::getInstance().drain();
 }
 
-const char* kVertex = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-uniform mat4 u_MVPMatrix;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-void main() { gl_Position = u_MVPMatrix * a_position; v_color = a_color; v_texCoord = a_texCoord; }
-)";
-const char* kFragment = R"(
-precision mediump float;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
-void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord); }
-)";
-
-// The floor: vertices prepared once, one texture, one program, one draw call
-// of independent triangles; per frame only the clear, the draw and glFinish.
+// The floor: the same quads, one texture, one program, one draw call.
 void BM_MinimalFrame(benchmark::State& state) {
     if (!surface()) {
         state.SkipWithError("no headless EGL context");
         return;
     }
-    engine::GLProgram* program = engine::GLProgram::createWithSources(kVertex, kFragment);
-    if (!program) {
+    std::vector<engine::V2F_C4B_T2F_Quad> quads;
+    engine::Texture2D* texture = textures().digits;
+    const engine::Size pixels = texture->getContentSizeInPixels();
+    for (const auto& item : layout().items) {
+        quads.push_back(
+            engine::QuadBatch::makeQuad(item.rect, engine::Rect(0, 0, 56, 56), pixels, {255, 255, 255, 255}));
+    }
+    bench_gl::HandBatchedDraw reference(kWidth, kHeight);
+    if (!reference.init(quads, texture->getName())) {
         state.SkipWithError("minimal program did not build");
         return;
     }
-    program->retain();
-    std::vector<engine::V2F_C4B_T2F> vertices;
-    const auto& items = layout().items;
-    vertices.reserve(items.size() * 6);
-    engine::Texture2D* texture = textures().digits;
-    const engine::Size pixels = texture->getContentSizeInPixels();
-    for (const auto& item : items) {
-        const auto q = engine::QuadBatch::makeQuad(item.rect, engine::Rect(0, 0, 56, 56), pixels, {255, 255, 255, 255});
-        vertices.insert(vertices.end(), {q.tl, q.bl, q.tr, q.tr, q.bl, q.br});
-    }
-    glViewport(0, 0, kWidth, kHeight);
-    const float ortho[16] = {2.0f / kWidth, 0, 0, 0, 0, 2.0f / kHeight, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-    engine::GLStateCache::invalidate();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(program->getProgram());
-        glUniformMatrix4fv(program->getMVPMatrixLocation(), 1, GL_FALSE, ortho);
-        glUniform1i(program->getUniformLocation("u_texture"), 0);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glBindTexture(GL_TEXTURE_2D, texture->getName());
-        const GLsizei stride = sizeof(engine::V2F_C4B_T2F);
-        const auto* base = reinterpret_cast<const unsigned char*>(vertices.data());
-        glEnableVertexAttribArray(engine::kVertexAttribPosition);
-        glEnableVertexAttribArray(engine::kVertexAttribColor);
-        glEnableVertexAttribArray(engine::kVertexAttribTexCoords);
-        glVertexAttribPointer(engine::kVertexAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, base);
-        glVertexAttribPointer(engine::kVertexAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 8);
-        glVertexAttribPointer(engine::kVertexAttribTexCoords, 2, GL_FLOAT, GL_FALSE, stride, base + 12);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-        glFinish();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    gMinimalSeconds = total / static_cast<double>(state.iterations());
+    gMinimalSeconds = reference.timeFrames(state);
     state.counters["draw_calls"] = 1;
     state.counters["texture_binds"] = 1;
-    engine::GLStateCache::invalidate();
-    program->release();
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "engine/platform/Log.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/MatrixStack.h"
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -179,10 +181,13 @@ void Director::drawScene() {
     applySceneChange();
     actionManager_->update(now);
     scheduler_->update(now);
+    runFrameUpdates();
 
     if (canDraw()) {
         Renderer& renderer = Renderer::getInstance();
         renderer.beginFrame();
+        // Pictures placed since the last frame reach their pages before any draw.
+        TextureAtlas::getInstance().uploadPendingPages();
         const Rect& viewport = view_->getViewPortRect();
         glViewport(static_cast<GLint>(viewport.origin.x), static_cast<GLint>(viewport.origin.y),
                    static_cast<GLsizei>(viewport.size.width), static_cast<GLsizei>(viewport.size.height));
@@ -192,12 +197,42 @@ void Director::drawScene() {
         const Size win = getWinSize();
         matrices.setOrthographicProjection(win.width, win.height);
         matrices.loadModelViewIdentity();
+        QuadRenderQueue& queue = QuadRenderQueue::getInstance();
+        // What lies outside the window cannot show.
+        queue.setCullRect(0.0f, 0.0f, win.width, win.height);
         if (runningScene_) runningScene_->visit();
+        queue.flush();
+        queue.clearCullRect();
         drawCallsLastFrame_ = renderer.getDrawCalls();
     } else {
         drawCallsLastFrame_ = 0;
     }
     ++totalFrames_;
+}
+
+void Director::requestFrameUpdate(Node* node) {
+    if (node) frameUpdates_.push_back(node);
+}
+
+void Director::forgetFrameUpdate(Node* node) {
+    frameUpdates_.erase(std::remove(frameUpdates_.begin(), frameUpdates_.end(), node), frameUpdates_.end());
+}
+
+void Director::runFrameUpdates() {
+    // A few rounds serve marks made by the updates themselves; a node that
+    // marks itself for ever waits for the next frame instead of hanging this one.
+    for (int round = 0; round < 4 && !frameUpdates_.empty(); ++round) {
+        std::vector<Node*> nodes;
+        nodes.swap(frameUpdates_);
+        for (Node* node : nodes) node->retain();
+        for (Node* node : nodes) {
+            if (node->needsFrameUpdate_) {
+                node->needsFrameUpdate_ = false;
+                node->updateBeforeDraw();
+            }
+        }
+        for (Node* node : nodes) node->release();
+    }
 }
 
 void Director::mainLoop() {

@@ -8,6 +8,7 @@ namespace engine {
 
 class ActionManager;
 class GLView;
+class Node;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
@@ -17,7 +18,8 @@ class TouchDispatcher;
 //
 // One frame (`mainLoop`): switch to the scene now on top of the stack if it
 // changed, tick the action manager and the scheduler with the clock's time,
-// draw the running scene, then
+// bring marked nodes up to date (runFrameUpdates), draw the running scene
+// (atlas pages uploaded first, queued quads drawn last), then
 // drain the deferred-release pool. Drawing happens only while a graphics
 // context is current; the rest of the frame runs without one.
 //
@@ -69,6 +71,16 @@ public:
     // True when a change of the stack still waits for the next frame.
     bool isSceneChangePending() const;
 
+    // Frame updates (Node::setNeedsFrameUpdate): the nodes are not retained;
+    // a node forgets its request when it is destroyed.
+    void requestFrameUpdate(Node* node);
+    void forgetFrameUpdate(Node* node);
+    // Calls updateBeforeDraw() of every marked node; each frame does this
+    // after the timers and actions and before drawing. Public for code that
+    // needs the nodes current at once (tests, read-backs).
+    void runFrameUpdates();
+    std::size_t getPendingFrameUpdateCount() const { return frameUpdates_.size(); }
+
     // One frame.
     void mainLoop();
     // The frame without draining the pool (tests that keep autoreleased objects).
@@ -103,6 +115,8 @@ private:
     std::vector<Scene*> stack_;      // retained
     std::vector<Scene*> retiring_;   // popped, retained until the switch
     Scene* runningScene_ = nullptr;  // retained
+
+    std::vector<Node*> frameUpdates_;  // not retained
 
     bool hasLastFrame_ = false;
     double lastFrameTime_ = 0.0;

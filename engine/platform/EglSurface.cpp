@@ -6,6 +6,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/QuadRenderQueue.h"
 
 namespace engine {
 
@@ -164,6 +165,7 @@ std::string EglSurface::getRendererName() const {
 
 Image* EglSurface::newImageFromFrame() const {
     if (!isValid()) return nullptr;
+    QuadRenderQueue::getInstance().flush();
     Image* image = new Image();
     if (!image->initWithSize(width_, height_)) {
         image->release();

@@ -1,5 +1,6 @@
 #include "engine/render/GLStateCache.h"
 
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -25,6 +26,11 @@ CachedState& state() {
     return s;
 }
 
+// Whatever is drawn next must come after the quads sprites have queued.
+void flushQueuedQuads() {
+    QuadRenderQueue::getInstance().flushIfPending();
+}
+
 }  // namespace
 
 void GLStateCache::invalidate() {
@@ -32,12 +38,14 @@ void GLStateCache::invalidate() {
 }
 
 void GLStateCache::useProgram(GLuint program) {
+    flushQueuedQuads();
     if (state().program == program) return;
     state().program = program;
     glUseProgram(program);
 }
 
 void GLStateCache::deleteProgram(GLuint program) {
+    flushQueuedQuads();
     if (program == 0) return;
     if (state().program == program) state().program = kUnknownName;
     glDeleteProgram(program);
@@ -48,6 +56,7 @@ GLuint GLStateCache::getUsedProgram() {
 }
 
 void GLStateCache::bindTexture2D(GLuint texture) {
+    flushQueuedQuads();
     if (state().texture == texture) return;
     state().texture = texture;
     glActiveTexture(GL_TEXTURE0);
@@ -56,6 +65,7 @@ void GLStateCache::bindTexture2D(GLuint texture) {
 }
 
 void GLStateCache::deleteTexture(GLuint texture) {
+    flushQueuedQuads();
     if (texture == 0) return;
     if (state().texture == texture) state().texture = kUnknownName;
     glDeleteTextures(1, &texture);
@@ -66,6 +76,7 @@ GLuint GLStateCache::getBoundTexture2D() {
 }
 
 void GLStateCache::blendFunc(GLenum src, GLenum dst) {
+    flushQueuedQuads();
     if (state().blendSrc == src && state().blendDst == dst) return;
     const bool wasOff = state().blendSrc == GL_ONE && state().blendDst == GL_ZERO;
     const bool unknown = state().blendSrc == kUnknownEnum;
@@ -85,6 +96,7 @@ BlendFunc GLStateCache::getBlendFunc() {
 }
 
 void GLStateCache::enableVertexAttribs(unsigned flags) {
+    flushQueuedQuads();
     const unsigned old = state().attribs;
     const struct {
         unsigned flag;

@@ -26,6 +26,10 @@ enum VertexAttribFlags : unsigned {
 // blend factors, enabled vertex attributes) so repeated settings cost no GL
 // call. Anything that changes this state behind the cache's back, and every
 // loss of the context, must be followed by invalidate().
+//
+// Every setter (and the deletes) first draws the quads still waiting in
+// QuadRenderQueue, so that anything drawn with the new state lands after
+// them, in the node tree's order.
 class GLStateCache {
 public:
     // Forgets everything; the next call of each setter reaches GL.

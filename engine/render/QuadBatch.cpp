@@ -43,13 +43,19 @@ const GLushort* quadIndices() {
 
 void QuadBatch::drawQuads(const V2F_C4B_T2F_Quad* quads, std::size_t count, Texture2D* texture,
                           const BlendFunc& blend) {
-    if (!quads || count == 0 || !texture || texture->getName() == 0) return;
+    if (!texture) return;
+    drawQuadsWithName(quads, count, texture->getName(), blend);
+}
+
+void QuadBatch::drawQuadsWithName(const V2F_C4B_T2F_Quad* quads, std::size_t count, GLuint textureName,
+                                  const BlendFunc& blend) {
+    if (!quads || count == 0 || textureName == 0) return;
     GLProgram* program = GLProgramCache::getInstance().getProgram(GLProgram::kShaderPositionTextureColor);
     if (!program || !program->isValid()) return;
     program->use();
     program->setUniformsForBuiltins();
     GLStateCache::blendFunc(blend);
-    GLStateCache::bindTexture2D(texture->getName());
+    GLStateCache::bindTexture2D(textureName);
     GLStateCache::enableVertexAttribs(kVertexAttribFlagPosColorTex);
     const GLushort* indices = quadIndices();
     for (std::size_t first = 0; first < count; first += kMaxQuadsPerDraw) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <GLES2/gl2.h>
+
 #include <cstddef>
 #include <vector>
 
@@ -56,7 +58,10 @@ public:
     void draw(Texture2D* texture, const BlendFunc& blend) const {
         drawQuads(quads_.data(), quads_.size(), texture, blend);
     }
+    // Drawn at once (not through QuadRenderQueue), with the current matrices.
     static void drawQuads(const V2F_C4B_T2F_Quad* quads, std::size_t count, Texture2D* texture, const BlendFunc& blend);
+    static void drawQuadsWithName(const V2F_C4B_T2F_Quad* quads, std::size_t count, GLuint textureName,
+                                  const BlendFunc& blend);
 
     // A quad covering `rect` (points) showing `textureRect` of the texture
     // (texels, origin at the texture's top left), flipped as asked, of one colour.

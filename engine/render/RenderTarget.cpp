@@ -4,6 +4,7 @@
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Image.h"
 #include "engine/render/MatrixStack.h"
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureReloadRegistry.h"
@@ -96,6 +97,8 @@ void RenderTarget::rebuildFramebuffer() {
 
 void RenderTarget::begin() {
     if (active_ || framebuffer_ == 0) return;
+    // Quads queued for the previous target belong there.
+    QuadRenderQueue::getInstance().flush();
     active_ = true;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer_);
     glGetIntegerv(GL_VIEWPORT, previousViewport_);
@@ -107,6 +110,11 @@ void RenderTarget::begin() {
     matrices.setOrthographicProjection(size.width, size.height);
     matrices.pushModelView();
     matrices.loadModelViewIdentity();
+    // Its own bounds while it is active; the previous ones come back at end().
+    QuadRenderQueue& queue = QuadRenderQueue::getInstance();
+    hadCullRect_ = queue.isCulling();
+    queue.getCullRect(previousCull_[0], previousCull_[1], previousCull_[2], previousCull_[3]);
+    queue.setCullRect(0.0f, 0.0f, size.width, size.height);
 }
 
 void RenderTarget::beginWithClear(float r, float g, float b, float a) {
@@ -116,6 +124,7 @@ void RenderTarget::beginWithClear(float r, float g, float b, float a) {
 
 void RenderTarget::clear(float r, float g, float b, float a) {
     if (!active_) return;
+    QuadRenderQueue::getInstance().flush();
     GLfloat previous[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
     glClearColor(r, g, b, a);
@@ -125,6 +134,13 @@ void RenderTarget::clear(float r, float g, float b, float a) {
 
 void RenderTarget::end() {
     if (!active_) return;
+    QuadRenderQueue& queue = QuadRenderQueue::getInstance();
+    queue.flush();
+    if (hadCullRect_) {
+        queue.setCullRect(previousCull_[0], previousCull_[1], previousCull_[2], previousCull_[3]);
+    } else {
+        queue.clearCullRect();
+    }
     active_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
     glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
@@ -135,6 +151,7 @@ void RenderTarget::end() {
 
 Image* RenderTarget::newImage(bool flipRows) {
     if (!texture_ || framebuffer_ == 0) return nullptr;
+    QuadRenderQueue::getInstance().flush();
     const int wide = texture_->getPixelsWide();
     const int high = texture_->getPixelsHigh();
     Image* image = new Image();

@@ -58,6 +58,8 @@ private:
     bool active_ = false;
     GLint previousFramebuffer_ = 0;
     GLint previousViewport_[4] = {0, 0, 0, 0};
+    bool hadCullRect_ = false;
+    float previousCull_[4] = {0, 0, 0, 0};  // left, bottom, right, top
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/GLProgramCache.h"
 #include "engine/render/GLStateCache.h"
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/TextureReloadRegistry.h"
 
 namespace engine {
@@ -37,6 +38,8 @@ bool Renderer::initGLState() {
 bool Renderer::reloadAfterContextLoss() {
     ++contextGeneration_;
     maxTextureSize_ = 0;
+    // Their texture names died with the old context.
+    QuadRenderQueue::getInstance().discard();
     GLStateCache::invalidate();
     const bool shadersOk = GLProgramCache::getInstance().reloadDefaultShaders();
     const bool stateOk = initGLState();
@@ -64,6 +67,21 @@ int Renderer::getMaxTextureSize() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
     maxTextureSize_ = size > 0 ? size : 0;
     return maxTextureSize_;
+}
+
+bool Renderer::hasExtension(const char* extension) const {
+    if (!extension || !*extension || !hasCurrentContext()) return false;
+    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!list) return false;
+    // Whole names only: one extension's name may begin another's.
+    const std::string names = std::string(" ") + list + " ";
+    return names.find(std::string(" ") + extension + " ") != std::string::npos;
+}
+
+bool Renderer::canMipmap(int pixelsWide, int pixelsHigh) const {
+    if (pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    auto powerOfTwo = [](int v) { return (v & (v - 1)) == 0; };
+    return (powerOfTwo(pixelsWide) && powerOfTwo(pixelsHigh)) || hasExtension("GL_OES_texture_npot");
 }
 
 void Renderer::setContentScaleFactor(float factor) {

@@ -43,6 +43,12 @@ public:
     // GL_MAX_TEXTURE_SIZE of the current context, asked once per context;
     // 0 when no context is current.
     int getMaxTextureSize();
+    // Whether the current context's GL_EXTENSIONS names `extension`; false
+    // without a context.
+    bool hasExtension(const char* extension) const;
+    // Mip levels for textures whose sides are not powers of two
+    // (GL_OES_texture_npot; GLES 2 itself mipmaps powers of two only).
+    bool canMipmap(int pixelsWide, int pixelsHigh) const;
 
     // Pixels per point; set by the director. Values <= 0 are ignored.
     float getContentScaleFactor() const { return contentScaleFactor_; }

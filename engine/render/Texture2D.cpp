@@ -8,6 +8,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/render/TextureReloadRegistry.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ Texture2D::Texture2D() {
 }
 
 Texture2D::~Texture2D() {
+    leaveAtlas();
     TextureReloadRegistry::getInstance().textureDestroyed(this);
     if (name_ != 0 && contextGeneration_ == Renderer::getInstance().getContextGeneration() &&
         Renderer::hasCurrentContext()) {
@@ -39,10 +41,15 @@ Texture2D* Texture2D::createWithData(const void* rgba, int pixelsWide, int pixel
 
 Texture2D* Texture2D::createWithImage(const Image* image) {
     Texture2D* texture = new Texture2D();
+    if (image && !image->isEmpty() && TextureAtlas::getInstance().isPlacingNewImages() &&
+        texture->initInAtlas(image->getData(), image->getWidth(), image->getHeight(), image->isPremultipliedAlpha())) {
+        return autoreleased(texture);
+    }
     if (!texture->initWithImage(image)) {
         texture->release();
         return nullptr;
     }
+    if (TextureAtlas::getInstance().isPlacingNewImages()) texture->mipmapIfPossible();
     return autoreleased(texture);
 }
 
@@ -53,6 +60,76 @@ Texture2D* Texture2D::createWithString(const std::string& text, const FontDefini
         return nullptr;
     }
     return autoreleased(texture);
+}
+
+Texture2D* Texture2D::createWithDataInAtlas(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied) {
+    Texture2D* texture = new Texture2D();
+    if (texture->initInAtlas(rgba, pixelsWide, pixelsHigh, premultiplied)) return autoreleased(texture);
+    if (!texture->initWithData(rgba, pixelsWide, pixelsHigh, premultiplied)) {
+        texture->release();
+        return nullptr;
+    }
+    texture->mipmapIfPossible();
+    return autoreleased(texture);
+}
+
+void Texture2D::mipmapIfPossible() {
+    // Meant for a page, so meant to be shown small: levels of its own instead.
+    if (Renderer::getInstance().canMipmap(pixelsWide_, pixelsHigh_)) setMipmapTexParameters();
+}
+
+Texture2D* Texture2D::createWithImageInAtlas(Image* image) {
+    if (!image || image->isEmpty()) {
+        logPrint(kLogError, kTag, "texture from an empty image refused");
+        return nullptr;
+    }
+    Texture2D* texture = new Texture2D();
+    if (texture->initInAtlas(image->getData(), image->getWidth(), image->getHeight(), image->isPremultipliedAlpha())) {
+        return autoreleased(texture);
+    }
+    if (!texture->initWithImage(image)) {
+        texture->release();
+        return nullptr;
+    }
+    texture->mipmapIfPossible();
+    TextureReloadRegistry::getInstance().registerImage(texture, image);
+    return autoreleased(texture);
+}
+
+bool Texture2D::initInAtlas(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied) {
+    if (!rgba || pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    leaveAtlas();
+    const int oldWide = pixelsWide_, oldHigh = pixelsHigh_;
+    pixelsWide_ = pixelsWide;
+    pixelsHigh_ = pixelsHigh;
+    if (!TextureAtlas::getInstance().addTexture(this, rgba)) {
+        pixelsWide_ = oldWide;
+        pixelsHigh_ = oldHigh;
+        return false;
+    }
+    premultiplied_ = premultiplied;
+    const float scale = Renderer::getInstance().getContentScaleFactor();
+    contentSize_ = Size(pixelsWide / scale, pixelsHigh / scale);
+    return true;
+}
+
+void Texture2D::leaveAtlas() {
+    if (!atlasPage_) return;
+    TextureAtlas::getInstance().textureDestroyed(this);
+    atlasX_ = atlasY_ = 0;
+}
+
+GLuint Texture2D::getName() const {
+    if (atlasPage_) return TextureAtlas::getInstance().pageName(atlasPage_);
+    return name_;
+}
+
+Size Texture2D::getStorageSizeInPixels() const {
+    if (atlasPage_) {
+        const auto edge = static_cast<float>(TextureAtlas::getInstance().pageSizeOf(atlasPage_));
+        return Size(edge, edge);
+    }
+    return getContentSizeInPixels();
 }
 
 bool Texture2D::upload(const void* rgba, int pixelsWide, int pixelsHigh) {
@@ -83,11 +160,13 @@ bool Texture2D::upload(const void* rgba, int pixelsWide, int pixelsHigh) {
     }
     GLStateCache::bindTexture2D(name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter_);
+    const bool mipmaps = mipmapped_ && Renderer::getInstance().canMipmap(pixelsWide, pixelsHigh);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : filter_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide, pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         logPrint(kLogError, kTag, "texture of %d x %d not created (GL error 0x%04x)", pixelsWide, pixelsHigh,
@@ -103,6 +182,7 @@ bool Texture2D::upload(const void* rgba, int pixelsWide, int pixelsHigh) {
 }
 
 bool Texture2D::initWithData(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied) {
+    leaveAtlas();
     if (name_ != 0 && contextGeneration_ == Renderer::getInstance().getContextGeneration()) {
         GLStateCache::deleteTexture(name_);
     }
@@ -134,23 +214,45 @@ bool Texture2D::initWithString(const std::string& text, const FontDefinition& de
 }
 
 void Texture2D::applyFilter() {
-    if (name_ == 0) return;
+    if (name_ == 0 || atlasPage_) return;
     GLStateCache::bindTexture2D(name_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped_ ? GL_LINEAR_MIPMAP_LINEAR : filter_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter_);
 }
 
 void Texture2D::setAntiAliasTexParameters() {
     filter_ = GL_LINEAR;
+    mipmapped_ = false;
     applyFilter();
 }
 
 void Texture2D::setAliasTexParameters() {
     filter_ = GL_NEAREST;
+    mipmapped_ = false;
     applyFilter();
 }
 
+bool Texture2D::setMipmapTexParameters() {
+    if (atlasPage_) return true;
+    if (name_ == 0 || contextGeneration_ != Renderer::getInstance().getContextGeneration()) {
+        logPrint(kLogWarn, kTag, "mip levels asked for a texture without texels");
+        return false;
+    }
+    if (!Renderer::getInstance().canMipmap(pixelsWide_, pixelsHigh_)) {
+        logPrint(kLogWarn, kTag, "texture of %d x %d cannot have mip levels here: linear filtering kept", pixelsWide_,
+                 pixelsHigh_);
+        return false;
+    }
+    filter_ = GL_LINEAR;
+    mipmapped_ = true;
+    applyFilter();
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return true;
+}
+
 bool Texture2D::reloadWithData(const void* rgba) {
+    // Its page is rebuilt by the atlas.
+    if (atlasPage_) return false;
     if (pixelsWide_ <= 0 || pixelsHigh_ <= 0) return false;
     // The old name belongs to the lost context; deleting it here could hit a
     // new object with the same number.

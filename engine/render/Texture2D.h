@@ -11,6 +11,8 @@
 namespace engine {
 
 class Image;
+class TextureAtlas;
+struct TextureAtlasPage;
 
 // A GL texture of 8-bit RGBA texels. Rows are uploaded top first, so texture
 // coordinate t = 0 is the top row of the image it came from.
@@ -22,6 +24,12 @@ class Image;
 //
 // Every live texture is known to TextureReloadRegistry, which gives it a new GL
 // name and refills it after the context is lost (see there).
+//
+// A texture may live in a shared atlas page instead of a GL texture of its
+// own (TextureAtlas, createWithDataInAtlas): its sizes stay its own, getName()
+// is the page's texture, and getTexelOrigin() / getStorageSizeInPixels() say
+// where its texels lie in it. Code that maps texture rectangles to texture
+// coordinates goes through those two, so both kinds draw the same.
 class Texture2D : public Ref {
 public:
     Texture2D();
@@ -31,8 +39,18 @@ public:
 
     // Scheduled for deferred release; null when the init fails.
     static Texture2D* createWithData(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied = true);
+    // In an atlas page instead while a TextureAtlas::ScopedPlacement is alive
+    // and the image fits one; one too big for a page then gets mip levels of
+    // its own where the driver can mipmap its size.
     static Texture2D* createWithImage(const Image* image);
     static Texture2D* createWithString(const std::string& text, const FontDefinition& definition);
+    // In a shared, mipmapped atlas page when it fits one, else standalone as
+    // createWithData / createWithImage make it (the image then registered for
+    // reloading), with mip levels of its own where the driver can mipmap its
+    // size. The atlas keeps its own copy of the pixels.
+    static Texture2D* createWithDataInAtlas(const void* rgba, int pixelsWide, int pixelsHigh,
+                                            bool premultiplied = true);
+    static Texture2D* createWithImageInAtlas(Image* image);
 
     // pixelsWide * pixelsHigh * 4 bytes, rows top first; `rgba` may be null for
     // transparent black. Linear filtering, clamped to the edges.
@@ -44,7 +62,17 @@ public:
     // context loss. False for an empty text without a box or a missing font.
     bool initWithString(const std::string& text, const FontDefinition& definition);
 
-    GLuint getName() const { return name_; }
+    // The GL texture to bind: its own, or its atlas page's (brought up to
+    // date first); 0 when there is none.
+    GLuint getName() const;
+    bool isInAtlas() const { return atlasPage_ != nullptr; }
+    // The page it lives in (null when standalone): textures of one page
+    // batch into one draw call. Only to compare; nothing is uploaded.
+    const TextureAtlasPage* getAtlasPage() const { return atlasPage_; }
+    // Its top left texel in the GL texture of getName(): (0, 0) unless in an atlas page.
+    Point getTexelOrigin() const { return Point(static_cast<float>(atlasX_), static_cast<float>(atlasY_)); }
+    // The pixel size of the GL texture of getName(): its own, or its page's.
+    Size getStorageSizeInPixels() const;
     int getPixelsWide() const { return pixelsWide_; }
     int getPixelsHigh() const { return pixelsHigh_; }
     Size getContentSizeInPixels() const {
@@ -55,10 +83,19 @@ public:
     bool hasPremultipliedAlpha() const { return premultiplied_; }
     void setPremultipliedAlpha(bool premultiplied) { premultiplied_ = premultiplied; }
 
-    // Linear (anti-aliased) filtering, the default.
+    // Linear (anti-aliased) filtering, the default. None of the three setters
+    // changes an atlas texture: its page is always sampled trilinearly.
     void setAntiAliasTexParameters();
     // Nearest-texel filtering.
     void setAliasTexParameters();
+    // Mip levels and trilinear filtering, for a texture shown well below its
+    // size (a picture drawn at 8x and shown at 1/8 would otherwise shimmer
+    // and alias). The levels are made again whenever the texels are (a
+    // reload after a context loss included). False, with linear filtering
+    // kept and a log line, when the driver cannot mipmap its size (sides not
+    // powers of two without GL_OES_texture_npot) or there is no texture.
+    bool setMipmapTexParameters();
+    bool isMipmapped() const { return mipmapped_ || atlasPage_ != nullptr; }
     bool isAntiAliased() const { return filter_ == GL_LINEAR; }
 
     // Used by the reload machinery: a new GL name filled from `rgba` (null:
@@ -67,6 +104,10 @@ public:
     bool reloadWithData(const void* rgba);
 
 private:
+    friend class TextureAtlas;
+    bool initInAtlas(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied);
+    void leaveAtlas();
+    void mipmapIfPossible();
     bool upload(const void* rgba, int pixelsWide, int pixelsHigh);
     void applyFilter();
 
@@ -77,6 +118,10 @@ private:
     Size contentSize_;
     bool premultiplied_ = true;
     GLint filter_ = GL_LINEAR;
+    bool mipmapped_ = false;
+    TextureAtlasPage* atlasPage_ = nullptr;
+    int atlasX_ = 0;
+    int atlasY_ = 0;
 };
 
 }  // namespace engine

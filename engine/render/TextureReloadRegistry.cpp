@@ -6,6 +6,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureAtlas.h"
 
 namespace engine {
 
@@ -61,6 +62,8 @@ TextureReloadRegistry::Source* replaceSource(std::map<Texture2D*, TextureReloadR
 
 void TextureReloadRegistry::registerImage(Texture2D* texture, Image* image) {
     if (!texture || !image) return;
+    // Its page keeps its pixels.
+    if (texture->isInAtlas()) return;
     // Retained before the old source goes, in case it held the same image.
     image->retain();
     Source* source = replaceSource(textures_, texture);
@@ -102,11 +105,20 @@ bool TextureReloadRegistry::hasSource(const Texture2D* texture) const {
     return it != textures_.end() && it->second != nullptr;
 }
 
+bool TextureReloadRegistry::isRenderTargetTexture(const Texture2D* texture) const {
+    if (!texture) return false;
+    for (const auto& entry : renderTargets_) {
+        if (entry.first->getTexture() == texture) return true;
+    }
+    return false;
+}
+
 std::size_t TextureReloadRegistry::reloadAllTextures() {
     std::size_t refilled = 0;
     for (auto& entry : textures_) {
         Texture2D* texture = entry.first;
         const Source* source = entry.second;
+        if (texture->isInAtlas()) continue;
         Image* loaded = nullptr;
         const Image* pixels = nullptr;
         if (source && source->kind == Source::kImage) {
@@ -132,6 +144,8 @@ std::size_t TextureReloadRegistry::reloadAllTextures() {
         if (texture->reloadWithData(pixels ? pixels->getData() : nullptr) && pixels) ++refilled;
         if (loaded) loaded->release();
     }
+    // Atlas pages keep their pixels themselves.
+    refilled += TextureAtlas::getInstance().reloadAllPages();
     for (auto& entry : renderTargets_) entry.first->rebuildFramebuffer();
     return refilled;
 }

@@ -18,12 +18,14 @@ class Texture2D;
 // is destroyed or registered again), an image file (TextureCache::addImage),
 // or a text (Texture2D::initWithString). A texture without a source comes back
 // with its size and filtering but transparent content. Render targets rebuild
-// their framebuffers around their textures.
+// their framebuffers around their textures. Textures in atlas pages come back
+// with their pages (TextureAtlas::reloadAllPages), from the pages' own pixels.
 class TextureReloadRegistry {
 public:
     static TextureReloadRegistry& getInstance();
 
     // Retains `image`; replaces an earlier registration of the texture.
+    // Ignored for a texture in an atlas page, which keeps its own pixels.
     void registerImage(Texture2D* texture, Image* image);
     void registerFile(Texture2D* texture, const std::string& path);
     void registerText(Texture2D* texture, const std::string& text, const FontDefinition& definition);
@@ -33,6 +35,8 @@ public:
     // The registered image, or null.
     Image* getImage(const Texture2D* texture) const;
     bool hasSource(const Texture2D* texture) const;
+    // True when a live render target draws into the texture.
+    bool isRenderTargetTexture(const Texture2D* texture) const;
     std::size_t getLiveTextureCount() const { return textures_.size(); }
 
     // Call with the new context current, after Renderer has bumped the context

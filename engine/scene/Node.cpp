@@ -25,6 +25,7 @@ Node::Node()
       actionManager_(Director::getInstance()->getActionManager()) {}
 
 Node::~Node() {
+    cancelFrameUpdate();
     scheduler_->unscheduleAllForTarget(this);
     actionManager_->removeAllActionsFromTarget(this);
     std::vector<Node*> children;
@@ -211,6 +212,18 @@ void Node::cleanup() {
         child->cleanup();
         child->release();
     }
+}
+
+void Node::setNeedsFrameUpdate() {
+    if (needsFrameUpdate_) return;
+    needsFrameUpdate_ = true;
+    Director::getInstance()->requestFrameUpdate(this);
+}
+
+void Node::cancelFrameUpdate() {
+    if (!needsFrameUpdate_) return;
+    needsFrameUpdate_ = false;
+    Director::getInstance()->forgetFrameUpdate(this);
 }
 
 void Node::pushVisitTransform() {

@@ -115,6 +115,18 @@ public:
     virtual void onExit();
     virtual void cleanup();
 
+    // Frame updates. A node whose content depends on state that changes many
+    // times between two frames (a view following a model's notifications)
+    // marks itself with setNeedsFrameUpdate() each time and rebuilds in
+    // updateBeforeDraw(), which the director calls once, before the next
+    // frame is drawn, however often the node was marked. Marks made during
+    // that call are served in the same frame (a few rounds at most). Works for
+    // nodes in no running scene too; a destroyed node is forgotten.
+    void setNeedsFrameUpdate();
+    void cancelFrameUpdate();
+    bool needsFrameUpdate() const { return needsFrameUpdate_; }
+    virtual void updateBeforeDraw() {}
+
     // Frame.
     virtual void visit();
     virtual void draw() {}
@@ -182,8 +194,10 @@ private:
     void insertChild(Node* child, int zOrder);
     void detachChild(std::size_t index, bool cleanup);
 
+    friend class Director;
     Scheduler* scheduler_;
     ActionManager* actionManager_;
+    bool needsFrameUpdate_ = false;
 };
 
 }  // namespace engine

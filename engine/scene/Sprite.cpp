@@ -1,5 +1,6 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -66,14 +67,18 @@ bool Sprite::makeQuad(const AffineTransform& toTarget, V2F_C4B_T2F_Quad& quad) c
     const Size pixels = texture_->getContentSizeInPixels();
     const float sx = points.width > 0.0f ? pixels.width / points.width : 1.0f;
     const float sy = points.height > 0.0f ? pixels.height / points.height : 1.0f;
-    const Rect texels(rect_.origin.x * sx, rect_.origin.y * sy, rect_.size.width * sx, rect_.size.height * sy);
+    // An atlas texture's texels lie somewhere in its page.
+    const Point origin = texture_->getTexelOrigin();
+    const Rect texels(origin.x + rect_.origin.x * sx, origin.y + rect_.origin.y * sy, rect_.size.width * sx,
+                      rect_.size.height * sy);
     Color4B color(color_.r, color_.g, color_.b, opacity_);
     if (texture_->hasPremultipliedAlpha() && opacity_ != 255) {
         color.r = static_cast<std::uint8_t>(color_.r * opacity_ / 255);
         color.g = static_cast<std::uint8_t>(color_.g * opacity_ / 255);
         color.b = static_cast<std::uint8_t>(color_.b * opacity_ / 255);
     }
-    quad = QuadBatch::makeQuad(Rect(Point(), contentSize_), texels, pixels, color, flipX_, flipY_);
+    quad = QuadBatch::makeQuad(Rect(Point(), contentSize_), texels, texture_->getStorageSizeInPixels(), color, flipX_,
+                               flipY_);
     for (V2F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
         const Point p = toTarget.apply(Point(v->x, v->y));
         v->x = p.x;
@@ -84,9 +89,9 @@ bool Sprite::makeQuad(const AffineTransform& toTarget, V2F_C4B_T2F_Quad& quad) c
 
 void Sprite::draw() {
     V2F_C4B_T2F_Quad quad;
-    // The model-view already holds the sprite's transform.
-    if (!makeQuad(AffineTransform::identity(), quad)) return;
-    QuadBatch::drawQuads(&quad, 1, texture_, getBlendFunc());
+    // Queued in the target's space, so that it joins its neighbours' draw call.
+    if (!makeQuad(visitTransform_, quad)) return;
+    QuadRenderQueue::getInstance().addQuads(&quad, 1, texture_, getBlendFunc());
 }
 
 }  // namespace engine

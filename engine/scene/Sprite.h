@@ -19,7 +19,10 @@ class Texture2D;
 // A sprite without a texture draws nothing and serves as a container with a
 // content size (for example a label made of digit sprites in a batch).
 // Inside a SpriteBatchNode a sprite and its child sprites are drawn by the
-// batch, in one draw call with the rest of the batch.
+// batch, in one draw call with the rest of the batch. Elsewhere a visited
+// sprite queues its quad in QuadRenderQueue (draw() issues no GL call), so
+// consecutive sprites of one texture or atlas page and one blend function
+// share a draw call without being asked to.
 class Sprite : public Node, public RGBAProtocol {
 public:
     static Sprite* create();

@@ -1,6 +1,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 
 #include "engine/platform/Log.h"
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 
@@ -47,7 +48,9 @@ void SpriteBatchNode::appendQuads(const Node* node, const AffineTransform& toBat
     }
     if (node != this) {
         if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
-            if (sprite->getTexture() == texture_) {
+            // An atlas texture of the batch's page draws with it.
+            const Texture2D* own = sprite->getTexture();
+            if (own == texture_ || (own && texture_ && own->getName() == texture_->getName())) {
                 V2F_C4B_T2F_Quad quad;
                 if (sprite->makeQuad(toBatch, quad)) quads_.addQuad(quad);
             } else if (sprite->getTexture() && !warnedMismatch_) {
@@ -76,8 +79,10 @@ void SpriteBatchNode::visit() {
 }
 
 void SpriteBatchNode::draw() {
-    collectQuads();
-    quads_.draw(texture_, getBlendFunc());
+    // In the target's space: the quads join the queue like any sprite's.
+    quads_.clear();
+    appendQuads(this, visitTransform_);
+    QuadRenderQueue::getInstance().addQuads(quads_.quads().data(), quads_.size(), texture_, getBlendFunc());
 }
 
 }  // namespace engine

@@ -15,7 +15,9 @@ class Texture2D;
 // placed by their own transforms. Hidden subtrees are skipped. Nodes in the
 // batch that are not sprites only carry their children; they draw nothing
 // themselves. A sprite with another texture is skipped, with one warning per
-// batch.
+// batch (a texture in the same atlas page as the batch's counts as the same).
+// The quads go to QuadRenderQueue, so a batch and neighbouring sprites of
+// the same texture page and blend share one draw call.
 class SpriteBatchNode : public Node {
 public:
     // Null when the texture is null. The capacity only reserves room.
@@ -33,7 +35,8 @@ public:
 
     void visit() override;
     void draw() override;
-    // The quads of the last draw (or of collectQuads), in the batch's space.
+    // The quads of the last draw (in the target's space) or of collectQuads
+    // (in the batch's space).
     std::size_t getQuadCount() const { return quads_.size(); }
     // Rebuilds the quads without drawing them.
     void collectQuads();

@@ -3,9 +3,15 @@
 #include <string>
 
 #include "engine/core/Director.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
 #include "generic/app/BrAppUtils.h"
+#include "generic/app/BrChangeNotifier.h"
+#include "generic/app/BrGenPuzzle.h"
+#include "generic/app/GenericAppController.h"
+#include "generic/gui/BrGenGuiBoard.h"
 
 using engine::JniHelper;
 using engine::JniLocalRef;
@@ -29,6 +35,22 @@ bool activityThrew(JNIEnv* env, const char* method) {
     engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(), "%s/%s(): Java exception %s", kBrActivityClass, method,
                      description.c_str());
     return true;
+}
+
+// What the host last sent, and the bridge's own state.
+struct HostState {
+    std::string puzzleId;
+    std::string volumeId;
+    int puzzleIndex = 0;
+    int volumeSize = 0;
+    bool hasParams = false;
+    int maxBottomInset = 0;
+    BrChangeNotifier* notifier = nullptr;  // retained
+};
+
+HostState& hostState() {
+    static HostState state;
+    return state;
 }
 
 }  // namespace
@@ -89,3 +111,108 @@ int adjustOrientationToWindow(int rotation, const engine::Size& window) {
 }
 
 // ---- Commands and reports (with the application frame) ---------------------
+
+void callActivityVoid(const char* method, const char* signature, const int* arg) {
+    JniMethodInfo info;
+    if (!findActivityMethod(info, method, signature)) return;
+    if (arg) {
+        info.env->CallStaticVoidMethod(info.classID, info.methodID, static_cast<jint>(*arg));
+    } else {
+        info.env->CallStaticVoidMethod(info.classID, info.methodID);
+    }
+    activityThrew(info.env, method);
+}
+
+void exitPuzzle() {
+    callActivityVoid("onNativeExitPuzzle", "()V", nullptr);
+}
+
+void playPrevPuzzle() {
+    callActivityVoid("onNativePlayPrevPuzzle", "()V", nullptr);
+}
+
+void playNextPuzzle() {
+    callActivityVoid("onNativePlayNextPuzzle", "()V", nullptr);
+}
+
+void alertCursorTipJNI() {
+    callActivityVoid("onNativeAlertCursorTip", "()V", nullptr);
+}
+
+// ---- What the host last sent ------------------------------------------------
+
+std::string getPuzzleId() {
+    return hostState().puzzleId;
+}
+
+std::string getHostVolumeId() {
+    return hostState().volumeId;
+}
+
+int getHostPuzzleIndex() {
+    return hostState().puzzleIndex;
+}
+
+int getHostVolumeSize() {
+    return hostState().volumeSize;
+}
+
+bool getHasHostPuzzleParams() {
+    return hostState().hasParams;
+}
+
+void setHostPuzzleParams(const char* puzzleId, const char* volumeId, int puzzleIndex, int volumeSize) {
+    HostState& state = hostState();
+    state.puzzleId = puzzleId ? puzzleId : "";
+    state.volumeId = volumeId ? volumeId : "";
+    state.puzzleIndex = puzzleIndex;
+    state.volumeSize = volumeSize;
+    state.hasParams = true;
+}
+
+bool isHostPuzzleCurrent() {
+    BrGenPuzzle* puzzle = BrGenPuzzle::mainPuzzle();
+    if (!puzzle) return false;
+    engine::String* id = puzzle->getPuzzleId();
+    return id && id->str() == hostState().puzzleId;
+}
+
+int getMaxBottomInset() {
+    return hostState().maxBottomInset;
+}
+
+void setHostBottomInset(int inset) {
+    HostState& state = hostState();
+    if (!isHostPuzzleCurrent()) {
+        state.maxBottomInset = inset;
+        return;
+    }
+    if (inset > state.maxBottomInset) state.maxBottomInset = inset;
+    GenericAppController* app = GenericAppController::getInstance();
+    BrGenGuiBoard* view = app ? GenericAppController::findBoardView(app->getGuiBoardScene()) : nullptr;
+    if (view) view->setBottomInset(inset);
+}
+
+BrChangeNotifier* getChangeNotifier() {
+    return hostState().notifier;
+}
+
+void setChangeNotifier(BrChangeNotifier* notifier) {
+    engine::assignRetained(hostState().notifier, notifier);
+}
+
+void registerOnUserPuzzleChange(const char* notificationName) {
+    BrChangeNotifier* notifier = getChangeNotifier();
+    if (!notifier || !notificationName) return;
+    engine::NotificationCenter::getInstance().addObserver(notifier, &BrChangeNotifier::onUserPuzzleChanged,
+                                                          notificationName);
+}
+
+void notifyUserPuzzleChange() {
+    if (BrChangeNotifier* notifier = getChangeNotifier()) notifier->onUserPuzzleChanged(nullptr);
+}
+
+void resetActivityBridge() {
+    setChangeNotifier(nullptr);
+    hostState() = HostState();
+}

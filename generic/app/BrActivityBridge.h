@@ -1,7 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/String.h"
+
+class BrChangeNotifier;
 
 // The bridge to the host's puzzle activity, com/brellinpuzzles/generic/GenPuzzleActivity.
 //
@@ -36,3 +40,48 @@ int getDeviceOrientation();
 int adjustOrientationToWindow(int rotation, const engine::Size& window);
 
 // ---- Commands and reports (with the application frame) ---------------------
+
+// Calls the activity's static void method taking nothing (arg null) or one
+// int; logs "<class>/<method>() not found" when it is missing, and logs and
+// clears an exception it throws.
+void callActivityVoid(const char* method, const char* signature, const int* arg);
+
+// The player leaves the solved puzzle ("onNativeExitPuzzle").
+void exitPuzzle();
+// The player asks for the previous / next puzzle of the volume.
+void playPrevPuzzle();
+void playNextPuzzle();
+// Asks the host to show its tip about the cursor ("onNativeAlertCursorTip").
+void alertCursorTipJNI();
+
+// ---- What the host last sent ------------------------------------------------
+
+// The puzzle the host last asked for (nativeSetPuzzleParams), a copy.
+std::string getPuzzleId();
+std::string getHostVolumeId();
+int getHostPuzzleIndex();
+int getHostVolumeSize();
+// Stores what nativeSetPuzzleParams received; null texts read as empty.
+void setHostPuzzleParams(const char* puzzleId, const char* volumeId, int puzzleIndex, int volumeSize);
+// True when the host has sent puzzle parameters at all.
+bool getHasHostPuzzleParams();
+
+// True when there is a main puzzle and the host's puzzle id equals its id.
+bool isHostPuzzleCurrent();
+
+// The largest bottom inset the host has set for the open puzzle.
+int getMaxBottomInset();
+// nativeSetBottomInset: see the activity natives.
+void setHostBottomInset(int inset);
+
+// The process-wide change notifier (made by the first surface creation);
+// the holder keeps one reference.
+BrChangeNotifier* getChangeNotifier();
+void setChangeNotifier(BrChangeNotifier* notifier);
+
+// Lets other native code report changes the generic model does not post.
+void registerOnUserPuzzleChange(const char* notificationName);
+void notifyUserPuzzleChange();
+
+// Forgets everything the host sent and the change notifier (tests).
+void resetActivityBridge();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
+#include "engine/render/QuadRenderQueue.h"
 
 using engine::Point;
 using engine::Rect;
@@ -45,6 +46,8 @@ void BrGenGuiMaskingNode::visit() {
         engine::Node::visit();
         return;
     }
+    // Queued quads from before the mask must not be clipped, nor those inside it escape.
+    engine::QuadRenderQueue::getInstance().flush();
     glEnable(GL_SCISSOR_TEST);
     const Point origin = convertToWorldSpaceAR(clippingRegion_.origin);
     const Point corner =
@@ -68,5 +71,6 @@ void BrGenGuiMaskingNode::visit() {
     }
     glScissor(x, y, wide, high);
     engine::Node::visit();
+    engine::QuadRenderQueue::getInstance().flush();
     glDisable(GL_SCISSOR_TEST);
 }

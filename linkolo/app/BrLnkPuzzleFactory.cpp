@@ -2,6 +2,7 @@
 
 #include "linkolo/format/BrLnkFormatPuzzle.h"
 #include "linkolo/format/BrLnkFormatSave.h"
+#include "linkolo/gui/BrLnkGuiBoard.h"
 #include "linkolo/model/BrLnkModelBoard.h"
 
 BrGenModelBoard* BrLnkPuzzleFactory::createModelBoard() {
@@ -17,9 +18,7 @@ BrGenFormatSave* BrLnkPuzzleFactory::createFormatSave() {
 }
 
 BrGenGuiBoard* BrLnkPuzzleFactory::createGuiBoard() {
-    // The dot board view (BrLnkGuiBoard) does not exist yet; until it does
-    // there is nothing to make here.
-    return nullptr;
+    return engine::autoreleased(new BrLnkGuiBoard());
 }
 
 void BrLnkPuzzleFactory::initSharedFactory() {

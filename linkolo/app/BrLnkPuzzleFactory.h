@@ -16,8 +16,8 @@ public:
     BrGenFormatPuzzle* createFormatPuzzle() override;
     // A new, empty BrLnkFormatSave (deferred release).
     BrGenFormatSave* createFormatSave() override;
-    // The dot board view. It is not built yet, so this answers null; the
-    // application frame makes its board view itself in any case.
+    // A new BrLnkGuiBoard (deferred release), constructed only: the
+    // application frame makes its board view with BrLnkGuiBoard::create().
     virtual BrGenGuiBoard* createGuiBoard();
 
     // Installs one game factory as the shared factory, which holds the only reference.

@@ -1,6 +1,7 @@
 // Test main for programs that need a real JVM: starts it once, loads the
 // shared library from Java (so its JNI_OnLoad runs), hands the same VM to the
-// copy of the core linked into this program, then runs the tests.
+// copy of the core linked into this program, then runs the tests. The JVM's
+// -Xcheck:jni warnings of our code fail the program (JniWarnings.h).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "engine/platform/JniHelper.h"
 #include "tests/host/HostJvm.h"
+#include "tests/host/JniWarnings.h"
 
 namespace {
 JavaVM* vm = nullptr;
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
         {const_cast<char*>("-Xcheck:jni"), nullptr},
         {const_cast<char*>("-Djava.awt.headless=true"), nullptr},
         {const_cast<char*>("-Xss8m"), nullptr},
+        {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&jni_warnings::hook)},
     };
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
@@ -64,5 +67,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::JniHelper::setJavaVM(vm);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The JDK's own font warnings pass; ours fail the program.
+    return jni_warnings::reportOurs() ? result : 1;
 }

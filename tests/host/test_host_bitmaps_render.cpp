@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/MatrixStack.h"
@@ -72,6 +73,8 @@ protected:
     // (x, y) in GL coordinates: (0, 0) is the bottom left.
     static Color4B pixel(int x, int y) {
         unsigned char p[4] = {0, 0, 0, 0};
+        // Visited sprites wait in the queue until something draws them.
+        engine::QuadRenderQueue::getInstance().flush();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return Color4B(p[0], p[1], p[2], p[3]);

@@ -10,6 +10,7 @@
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/MatrixStack.h"
+#include "engine/render/QuadRenderQueue.h"
 #include "engine/render/Renderer.h"
 
 namespace render_test {
@@ -74,6 +75,8 @@ void RenderTest::clear(float r, float g, float b, float a) {
 
 engine::Color4B RenderTest::pixel(int x, int y) const {
     unsigned char p[4] = {0, 0, 0, 0};
+    // Sprites visited by the test wait in the queue until something draws them.
+    engine::QuadRenderQueue::getInstance().flush();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return engine::Color4B(p[0], p[1], p[2], p[3]);

@@ -2,6 +2,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "generic/app/BrActivityBridge.h"
+#include "generic/app/BrChangeNotifier.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::LogCapture;
@@ -40,5 +41,21 @@ TEST(ActivityBridgeTest, OrientationIsTurnedOnceWhenItDisagreesWithTheWindow) {
     for (const Case& c : cases) {
         EXPECT_EQ(adjustOrientationToWindow(c.rotation, c.window), c.expected)
             << "rotation " << c.rotation << " window " << c.window.width << " x " << c.window.height;
+    }
+}
+
+TEST(ActivityBridgeTest, WithoutAHostReportsAndNavigationRequestsLogTheirNotFoundLines) {
+    LogCapture log;
+    exitPuzzle();
+    playPrevPuzzle();
+    playNextPuzzle();
+    alertCursorTipJNI();
+    BrChangeNotifier::onPuzzleChangedJNI(0);
+    for (const char* line : {"GenPuzzleActivity/onNativeExitPuzzle() not found",
+                             "GenPuzzleActivity/onNativePlayPrevPuzzle() not found",
+                             "GenPuzzleActivity/onNativePlayNextPuzzle() not found",
+                             "GenPuzzleActivity/onNativeAlertCursorTip() not found",
+                             "GenPuzzleActivity/onNativePuzzleChanged() not found"}) {
+        EXPECT_TRUE(log.contains(line, engine::kLogError)) << line << "\n" << log.joined();
     }
 }

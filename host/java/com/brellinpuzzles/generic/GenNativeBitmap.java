@@ -3,11 +3,17 @@ package com.brellinpuzzles.generic;
 import java.awt.AlphaComposite;
 import java.awt.BasicStroke;
 import java.awt.Color;
+import java.awt.Font;
+import java.awt.FontFormatException;
 import java.awt.Graphics2D;
 import java.awt.MultipleGradientPaint;
 import java.awt.RadialGradientPaint;
 import java.awt.RenderingHints;
 import java.awt.Shape;
+import java.awt.font.FontRenderContext;
+import java.awt.font.LineBreakMeasurer;
+import java.awt.font.TextAttribute;
+import java.awt.font.TextLayout;
 import java.awt.geom.AffineTransform;
 import java.awt.geom.Ellipse2D;
 import java.awt.geom.Line2D;
@@ -18,6 +24,8 @@ import java.awt.geom.RoundRectangle2D;
 import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferInt;
 import java.io.IOException;
+import java.text.AttributedCharacterIterator;
+import java.text.AttributedString;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -45,7 +53,7 @@ public final class GenNativeBitmap {
     /** Drawables are drawn for this density and scaled to the device's on request. */
     static final float DRAWABLE_DENSITY = 2.0f;
 
-    private static final Map<String, TrueTypeOutlines> FONTS = new HashMap<>();
+    private static final Map<String, Font> FONTS = new HashMap<>();
 
     private GenNativeBitmap() {}
 
@@ -70,26 +78,22 @@ public final class GenNativeBitmap {
             float backG, float backB) {
         render("createBitmapForText", width, height, g -> {
             fillBackground(g, width, height, color(backA, backR, backG, backB));
-            TrueTypeOutlines font = font(fontName, REGULAR_FONT);
-            if (font != null && text != null) {
-                float size = Math.max(1, fontSize);
-                g.setColor(color(textA, textR, textG, textB));
-                List<String> lines = wrap(text, font, size, width);
-                float lineHeight = font.lineHeight(size);
-                float y = (height - lineHeight * lines.size()) / 2.0f + font.ascent(size);
-                for (String line : lines) {
-                    float lineWidth = font.advance(line, size);
-                    float x;
-                    if (align < 0) {
-                        x = 0;
-                    } else if (align > 0) {
-                        x = width - lineWidth;
-                    } else {
-                        x = (width - lineWidth) / 2.0f;
-                    }
-                    g.fill(font.outline(line, size, x, y));
-                    y += lineHeight;
-                }
+            Font font = font(fontName, REGULAR_FONT);
+            if (font == null || text == null || text.isEmpty()) return;
+            Font sized = font.deriveFont((float) Math.max(1, fontSize));
+            g.setColor(color(textA, textR, textG, textB));
+            g.setRenderingHint(RenderingHints.KEY_TEXT_ANTIALIASING, RenderingHints.VALUE_TEXT_ANTIALIAS_ON);
+            g.setRenderingHint(RenderingHints.KEY_FRACTIONALMETRICS, RenderingHints.VALUE_FRACTIONALMETRICS_ON);
+            List<TextLayout> lines = layoutLines(text, sized, width, g.getFontRenderContext());
+            float total = 0;
+            for (TextLayout line : lines) total += line.getAscent() + line.getDescent() + line.getLeading();
+            float y = (height - total) / 2.0f;
+            for (TextLayout line : lines) {
+                y += line.getAscent();
+                float lineWidth = line.getAdvance();
+                float x = align < 0 ? 0 : align > 0 ? width - lineWidth : (width - lineWidth) / 2.0f;
+                line.draw(g, x, y);
+                y += line.getDescent() + line.getLeading();
             }
         });
     }
@@ -108,21 +112,23 @@ public final class GenNativeBitmap {
             float fillA, float fillR, float fillG, float fillB, float strokeA, float strokeR, float strokeG,
             float strokeB, int fontSize) {
         render("createBitmapCharCenteredInRectFillStroke", width, height, g -> {
-            TrueTypeOutlines font = font(fontName, BOLD_FONT);
-            if (font != null && text != null && !text.isEmpty()) {
-                float size = Math.max(1, fontSize);
-                Path2D.Float outline = font.outline(text, size, 0, 0);
-                Rectangle2D ink = outline.getBounds2D();
-                outline.transform(AffineTransform.getTranslateInstance(
-                        (width - ink.getWidth()) / 2.0 - ink.getX(), (height - ink.getHeight()) / 2.0 - ink.getY()));
-                g.setColor(color(fillA, fillR, fillG, fillB));
-                g.fill(outline);
-                if (strokeA > 0) {
-                    g.setColor(color(strokeA, strokeR, strokeG, strokeB));
-                    g.setStroke(new BasicStroke(Math.max(1.0f, size / 16.0f), BasicStroke.CAP_ROUND,
-                            BasicStroke.JOIN_ROUND));
-                    g.draw(outline);
-                }
+            Font font = font(fontName, BOLD_FONT);
+            if (font == null || text == null || text.isEmpty()) return;
+            float size = Math.max(1, fontSize);
+            Font sized = withFallback(font.deriveFont(size), text);
+            TextLayout layout = new TextLayout(shaped(text, sized).getIterator(), g.getFontRenderContext());
+            Shape outline = layout.getOutline(null);
+            Rectangle2D ink = outline.getBounds2D();
+            if (ink.isEmpty()) return;
+            outline = AffineTransform.getTranslateInstance(
+                    (width - ink.getWidth()) / 2.0 - ink.getX(), (height - ink.getHeight()) / 2.0 - ink.getY())
+                    .createTransformedShape(outline);
+            g.setColor(color(fillA, fillR, fillG, fillB));
+            g.fill(outline);
+            if (strokeA > 0) {
+                g.setColor(color(strokeA, strokeR, strokeG, strokeB));
+                g.setStroke(new BasicStroke(Math.max(1.0f, size / 16.0f), BasicStroke.CAP_ROUND, BasicStroke.JOIN_ROUND));
+                g.draw(outline);
             }
         });
     }
@@ -408,41 +414,61 @@ public final class GenNativeBitmap {
         }
     }
 
-    /** Greedy word wrap to the width; words wider than the width stand alone on their line. */
-    private static List<String> wrap(String text, TrueTypeOutlines font, float size, int width) {
-        List<String> lines = new ArrayList<>();
+    /**
+     * The text's lines as Java2D lays them out: "\n" starts a paragraph, each paragraph
+     * is broken where its script allows to fit the width (a word wider than the width
+     * stands alone), with kerning, ligatures and the bidirectional order of its script.
+     */
+    static List<TextLayout> layoutLines(String text, Font font, int width, FontRenderContext context) {
+        List<TextLayout> lines = new ArrayList<>();
         for (String paragraph : text.split("\n", -1)) {
-            StringBuilder line = new StringBuilder();
-            for (String word : paragraph.split(" ")) {
-                if (word.isEmpty()) continue;
-                String candidate = line.length() == 0 ? word : line + " " + word;
-                if (line.length() > 0 && font.advance(candidate, size) > width) {
-                    lines.add(line.toString());
-                    line.setLength(0);
-                    line.append(word);
-                } else {
-                    line.setLength(0);
-                    line.append(candidate);
-                }
+            if (paragraph.isEmpty()) {
+                lines.add(new TextLayout(" ", font, context));
+                continue;
             }
-            lines.add(line.toString());
+            AttributedCharacterIterator characters = shaped(paragraph, withFallback(font, paragraph)).getIterator();
+            LineBreakMeasurer measurer = new LineBreakMeasurer(characters, context);
+            while (measurer.getPosition() < characters.getEndIndex()) {
+                TextLayout line = measurer.nextLayout(Math.max(1, width));
+                if (line == null) break;
+                lines.add(line);
+            }
         }
         return lines;
     }
 
+    /** The text with the font, kerning and ligatures on. */
+    private static AttributedString shaped(String text, Font font) {
+        Map<TextAttribute, Object> attributes = new HashMap<>();
+        attributes.put(TextAttribute.FONT, font);
+        attributes.put(TextAttribute.KERNING, TextAttribute.KERNING_ON);
+        attributes.put(TextAttribute.LIGATURES, TextAttribute.LIGATURES_ON);
+        return new AttributedString(text, attributes);
+    }
+
+    /** The font, or the platform's sans-serif of its size when it lacks glyphs of the text. */
+    private static Font withFallback(Font font, String text) {
+        if (font.canDisplayUpTo(text) < 0) return font;
+        return new Font(Font.SANS_SERIF, font.getStyle(), 1).deriveFont(font.getSize2D());
+    }
+
     /** The font at an asset path, else the fallback asset; null (text not drawn) when neither loads. */
-    static TrueTypeOutlines font(String assetPath, String fallbackPath) {
-        TrueTypeOutlines font = loadFont(assetPath);
+    static Font font(String assetPath, String fallbackPath) {
+        Font font = loadFont(assetPath);
         return font != null ? font : loadFont(fallbackPath);
     }
 
-    private static synchronized TrueTypeOutlines loadFont(String assetPath) {
+    private static synchronized Font loadFont(String assetPath) {
         if (assetPath == null || assetPath.isEmpty() || !isSafeAssetName(assetPath)) return null;
         if (FONTS.containsKey(assetPath)) return FONTS.get(assetPath);
-        TrueTypeOutlines font = null;
+        Font font = null;
         Path path = HostAssets.file(assetPath);
         if (Files.isRegularFile(path)) {
-            font = TrueTypeOutlines.load(path);
+            try {
+                font = Font.createFont(Font.TRUETYPE_FONT, path.toFile());
+            } catch (FontFormatException | IOException e) {
+                System.err.println("W/GenNativeBitmap: cannot read font " + path + ": " + e.getMessage());
+            }
         } else {
             System.err.println("W/GenNativeBitmap: no font " + path + " (run ./run setup)");
         }

@@ -1,0 +1,78 @@
+#include "engine/render/MipChain.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+MipChain::MipChain(int edge) {
+    int size = 1;
+    while (size * 2 <= edge) size *= 2;
+    for (;;) {
+        edges_.push_back(size);
+        levels_.emplace_back(static_cast<std::size_t>(size) * size * 4, 0);
+        if (size == 1) break;
+        size /= 2;
+    }
+}
+
+void MipChain::downsample(int level, const Region& region) {
+    const int edge = edges_[static_cast<std::size_t>(level)];
+    const int above = edges_[static_cast<std::size_t>(level - 1)];
+    const std::uint8_t* src = levels_[static_cast<std::size_t>(level - 1)].data();
+    std::uint8_t* dst = levels_[static_cast<std::size_t>(level)].data();
+    const std::size_t srcStride = static_cast<std::size_t>(above) * 4;
+    for (int y = region.y; y < region.y + region.h; ++y) {
+        const std::uint8_t* row0 = src + static_cast<std::size_t>(2 * y) * srcStride;
+        const std::uint8_t* row1 = row0 + srcStride;
+        std::uint8_t* out = dst + (static_cast<std::size_t>(y) * edge + region.x) * 4;
+        for (int x = region.x; x < region.x + region.w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(2 * x) * 4;
+            for (int c = 0; c < 4; ++c) {
+                *out++ =
+                    static_cast<std::uint8_t>((row0[i + c] + row0[i + 4 + c] + row1[i + c] + row1[i + 4 + c] + 2) / 4);
+            }
+        }
+    }
+}
+
+void MipChain::rebuild() {
+    for (int level = 1; level < getLevelCount(); ++level) {
+        const int edge = edges_[static_cast<std::size_t>(level)];
+        downsample(level, Region{0, 0, edge, edge});
+    }
+}
+
+std::vector<MipChain::Region> MipChain::update(const Region& changed) {
+    std::vector<Region> regions;
+    const int edge = edges_[0];
+    Region r;
+    r.x = std::max(0, changed.x);
+    r.y = std::max(0, changed.y);
+    r.w = std::min(edge, changed.x + changed.w) - r.x;
+    r.h = std::min(edge, changed.y + changed.h) - r.y;
+    if (r.empty()) return regions;
+    regions.push_back(r);
+    for (int level = 1; level < getLevelCount(); ++level) {
+        // Every texel of this level that any changed texel above feeds.
+        const int x0 = r.x / 2, y0 = r.y / 2;
+        const int x1 = (r.x + r.w + 1) / 2, y1 = (r.y + r.h + 1) / 2;
+        r = Region{x0, y0, x1 - x0, y1 - y0};
+        downsample(level, r);
+        regions.push_back(r);
+    }
+    return regions;
+}
+
+void MipChain::copyRegion(int level, const Region& region, std::vector<std::uint8_t>& out) const {
+    const int edge = edges_[static_cast<std::size_t>(level)];
+    const std::uint8_t* src = levels_[static_cast<std::size_t>(level)].data();
+    const std::size_t rowBytes = static_cast<std::size_t>(region.w) * 4;
+    out.resize(rowBytes * static_cast<std::size_t>(region.h));
+    for (int y = 0; y < region.h; ++y) {
+        std::memcpy(out.data() + rowBytes * static_cast<std::size_t>(y),
+                    src + (static_cast<std::size_t>(region.y + y) * edge + region.x) * 4, rowBytes);
+    }
+}
+
+}  // namespace engine

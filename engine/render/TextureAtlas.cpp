@@ -1,0 +1,368 @@
+#include "engine/render/TextureAtlas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "engine/platform/Log.h"
+#include "engine/render/AtlasPacker.h"
+#include "engine/render/GLStateCache.h"
+#include "engine/render/Image.h"
+#include "engine/render/MipChain.h"
+#include "engine/render/QuadRenderQueue.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureReloadRegistry.h"
+
+namespace engine {
+
+namespace {
+const char* kTag = "TextureAtlas";
+}
+
+// Past this many changed rectangles, or a quarter of the page, one upload of
+// every level is cheaper than many small ones.
+constexpr std::size_t kMaxDirtyRects = 64;
+
+struct TextureAtlasPage {
+    explicit TextureAtlasPage(int edge) : size(edge), packer(edge, edge, TextureAtlas::kGranularity), mips(edge) {}
+
+    int size;
+    GLuint name = 0;
+    unsigned generation = 0;
+    AtlasPacker packer;
+    MipChain mips;  // level 0 is the page, rows top first
+    std::map<Texture2D*, AtlasPacker::Rect> cells;
+    // Level-0 rectangles changed since the last upload, or the whole page.
+    std::vector<MipChain::Region> dirty;
+    long long dirtyArea = 0;
+    bool allDirty = false;
+
+    std::uint8_t* pixels() { return mips.data(0); }
+    void markDirty(int x, int y, int w, int h) {
+        if (allDirty) return;
+        dirty.push_back({x, y, w, h});
+        dirtyArea += static_cast<long long>(w) * h;
+        if (dirty.size() > kMaxDirtyRects || dirtyArea > static_cast<long long>(size) * size / 4) markAllDirty();
+    }
+    void markAllDirty() {
+        allDirty = true;
+        dirty.clear();
+        dirtyArea = 0;
+    }
+    bool hasChanges() const { return allDirty || !dirty.empty(); }
+    void clearChanges() {
+        allDirty = false;
+        dirty.clear();
+        dirtyArea = 0;
+    }
+    bool isCurrent() const { return name != 0 && generation == Renderer::getInstance().getContextGeneration(); }
+};
+
+TextureAtlas& TextureAtlas::getInstance() {
+    // Never destroyed: textures released during static destruction report here.
+    static TextureAtlas* instance = new TextureAtlas();
+    return *instance;
+}
+
+void TextureAtlas::setPageSize(int size) {
+    int edge = 64;
+    while (edge * 2 <= size) edge *= 2;
+    pageSize_ = edge;
+}
+
+TextureAtlasPage* TextureAtlas::newPage() {
+    int edge = pageSize_;
+    const int maxSize = Renderer::getInstance().getMaxTextureSize();
+    while (edge > 64 && edge > maxSize) edge /= 2;
+    auto* page = new TextureAtlasPage(edge);
+    pages_.push_back(page);
+    return page;
+}
+
+void TextureAtlas::deletePage(TextureAtlasPage* page) {
+    if (page->isCurrent() && Renderer::hasCurrentContext()) GLStateCache::deleteTexture(page->name);
+    pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
+    if (filling_ == page) filling_ = nullptr;
+    delete page;
+}
+
+void TextureAtlas::place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, int x, int y, int w, int h) {
+    const AtlasPacker::Rect cell{x, y, 0, 0};
+    const AtlasPacker::Rect size = page->packer.roundedSize(w + kGranularity, h + kGranularity);
+    const std::size_t stride = static_cast<std::size_t>(page->size) * 4;
+    // The whole cell: a reused place still holds its last picture.
+    for (int row = 0; row < size.h; ++row) {
+        std::memset(&page->pixels()[(y + row) * stride + static_cast<std::size_t>(x) * 4], 0,
+                    static_cast<std::size_t>(size.w) * 4);
+    }
+    const auto* source = static_cast<const std::uint8_t*>(rgba);
+    for (int row = 0; row < h; ++row) {
+        std::memcpy(&page->pixels()[(y + row) * stride + static_cast<std::size_t>(x) * 4],
+                    source + static_cast<std::size_t>(row) * w * 4, static_cast<std::size_t>(w) * 4);
+    }
+    page->cells[texture] = {cell.x, cell.y, size.w, size.h};
+    page->markDirty(x, y, size.w, size.h);
+    texture->atlasPage_ = page;
+    texture->atlasX_ = x;
+    texture->atlasY_ = y;
+}
+
+bool TextureAtlas::compactInto(TextureAtlasPage* page, Texture2D* texture, int w, int h, int& x, int& y) {
+    std::vector<Texture2D*> members;
+    std::vector<AtlasPacker::Rect> sizes;
+    for (const auto& entry : page->cells) {
+        members.push_back(entry.first);
+        sizes.push_back({0, 0, entry.second.w, entry.second.h});
+    }
+    sizes.push_back(page->packer.roundedSize(w + kGranularity, h + kGranularity));
+    std::vector<AtlasPacker::Rect> placed;
+    if (!page->packer.repack(sizes, placed)) return false;
+    // Quads already queued hold the old places.
+    QuadRenderQueue::getInstance().flush();
+    const std::size_t bytes = static_cast<std::size_t>(page->size) * page->size * 4;
+    std::vector<std::uint8_t> old(page->pixels(), page->pixels() + bytes);
+    std::memset(page->pixels(), 0, bytes);
+    const std::size_t stride = static_cast<std::size_t>(page->size) * 4;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        Texture2D* member = members[i];
+        const int mw = member->getPixelsWide();
+        const int mh = member->getPixelsHigh();
+        for (int row = 0; row < mh; ++row) {
+            std::memcpy(&page->pixels()[(placed[i].y + row) * stride + static_cast<std::size_t>(placed[i].x) * 4],
+                        &old[(member->atlasY_ + row) * stride + static_cast<std::size_t>(member->atlasX_) * 4],
+                        static_cast<std::size_t>(mw) * 4);
+        }
+        member->atlasX_ = placed[i].x;
+        member->atlasY_ = placed[i].y;
+        page->cells[member] = placed[i];
+    }
+    x = placed.back().x;
+    y = placed.back().y;
+    page->markAllDirty();
+    ++compactions_;
+    (void)texture;
+    return true;
+}
+
+bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
+    if (!texture) return false;
+    if (texture->atlasPage_) return true;
+    const int w = texture->getPixelsWide();
+    const int h = texture->getPixelsHigh();
+    if (w <= 0 || h <= 0) return false;
+    // Without a context the standalone path fails too, and says so.
+    if (Renderer::getInstance().getMaxTextureSize() <= 0) return false;
+    TextureReloadRegistry& registry = TextureReloadRegistry::getInstance();
+    // A framebuffer draws into its own GL texture.
+    if (registry.isRenderTargetTexture(texture)) {
+        logPrint(kLogWarn, kTag, "texture of a live render target stays standalone");
+        return false;
+    }
+    const Image* image = nullptr;
+    if (!rgba) {
+        image = registry.getImage(texture);
+        if (!image || image->getWidth() != w || image->getHeight() != h) {
+            logPrint(kLogWarn, kTag, "texture of %d x %d has no image of its size: it stays standalone", w, h);
+            return false;
+        }
+        rgba = image->getData();
+    }
+    // Too big to share a page: it keeps its own texture.
+    int edge = pageSize_;
+    const int maxSize = Renderer::getInstance().getMaxTextureSize();
+    while (edge > 64 && edge > maxSize) edge /= 2;
+    const long long cellW = (w + 2LL * kGranularity - 1) / kGranularity * kGranularity;
+    const long long cellH = (h + 2LL * kGranularity - 1) / kGranularity * kGranularity;
+    if (cellW > edge || cellH > edge || cellW * cellH > static_cast<long long>(edge) * edge / 4) return false;
+
+    TextureAtlasPage* target = nullptr;
+    AtlasPacker::Rect cell;
+    const long long pageArea = static_cast<long long>(edge) * edge;
+    // The page that took the last picture goes first: pictures made one after
+    // another (a board's lines) then fill their pages in long runs, and the
+    // sprites showing them draw in as few calls.
+    if (filling_ && filling_->size == edge && filling_->packer.insert(w + kGranularity, h + kGranularity, cell)) {
+        target = filling_;
+    }
+    if (!target) {
+        // Other pages only where removals left real room, emptiest first:
+        // squeezing into the last gaps of full pages would scatter a sequence
+        // over all of them.
+        std::vector<TextureAtlasPage*> roomy;
+        for (TextureAtlasPage* page : pages_) {
+            if (page != filling_ && page->size == edge && pageArea - page->packer.getUsedArea() >= pageArea / 4)
+                roomy.push_back(page);
+        }
+        std::stable_sort(roomy.begin(), roomy.end(), [](const TextureAtlasPage* a, const TextureAtlasPage* b) {
+            return a->packer.getUsedArea() < b->packer.getUsedArea();
+        });
+        for (TextureAtlasPage* page : roomy) {
+            if (page->packer.insert(w + kGranularity, h + kGranularity, cell)) {
+                target = page;
+                break;
+            }
+        }
+    }
+    if (!target) {
+        // The page with the most freed space, if compacting it makes room.
+        TextureAtlasPage* best = nullptr;
+        for (TextureAtlasPage* page : pages_) {
+            if (page->size != edge) continue;
+            if (!best || page->packer.getFreedArea() > best->packer.getFreedArea()) best = page;
+        }
+        if (best && best->packer.getFreedArea() >= pageArea / 8 &&
+            best->packer.getUsedArea() + cellW * cellH <= pageArea * 7 / 8 &&
+            compactInto(best, texture, w, h, cell.x, cell.y)) {
+            target = best;
+        }
+    }
+    if (!target) {
+        target = newPage();
+        if (!target->packer.insert(w + kGranularity, h + kGranularity, cell)) {
+            deletePage(target);
+            return false;
+        }
+    }
+    place(target, texture, rgba, cell.x, cell.y, w, h);
+    filling_ = target;
+    // The standalone GL texture is no longer needed.
+    if (texture->name_ != 0 && texture->contextGeneration_ == Renderer::getInstance().getContextGeneration() &&
+        Renderer::hasCurrentContext()) {
+        GLStateCache::deleteTexture(texture->name_);
+    }
+    texture->name_ = 0;
+    // The page holds the pixels now.
+    if (image) registry.unregister(texture);
+    return true;
+}
+
+void TextureAtlas::textureDestroyed(Texture2D* texture) {
+    TextureAtlasPage* page = texture ? texture->atlasPage_ : nullptr;
+    if (!page) return;
+    auto it = page->cells.find(texture);
+    if (it != page->cells.end()) {
+        page->packer.remove(it->second);
+        page->cells.erase(it);
+    }
+    texture->atlasPage_ = nullptr;
+    if (page->cells.empty()) deletePage(page);
+}
+
+void TextureAtlas::upload(TextureAtlasPage* page) {
+    const bool fresh = !page->isCurrent();
+    if (!fresh && !page->hasChanges()) return;
+    if (!Renderer::hasCurrentContext()) return;
+    if (fresh) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        if (name == 0) {
+            logPrint(kLogError, kTag, "glGenTextures gave no name for a page");
+            return;
+        }
+        page->name = name;
+        page->generation = Renderer::getInstance().getContextGeneration();
+        GLStateCache::bindTexture2D(name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        GLStateCache::bindTexture2D(page->name);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    MipChain& mips = page->mips;
+    if (fresh || page->allDirty) {
+        // Every level, from the kept pixels.
+        mips.rebuild();
+        for (int level = 0; level < mips.getLevelCount(); ++level) {
+            const int edge = mips.getEdge(level);
+            if (fresh) {
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, mips.data(level));
+            } else {
+                glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, edge, edge, GL_RGBA, GL_UNSIGNED_BYTE, mips.data(level));
+            }
+        }
+    } else {
+        // Only what the changed rectangles reach, level by level.
+        std::vector<std::uint8_t> packed;
+        for (const MipChain::Region& changed : page->dirty) {
+            const std::vector<MipChain::Region> regions = mips.update(changed);
+            for (std::size_t level = 0; level < regions.size(); ++level) {
+                const MipChain::Region& r = regions[level];
+                mips.copyRegion(static_cast<int>(level), r, packed);
+                glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                                packed.data());
+            }
+        }
+    }
+    page->clearChanges();
+}
+
+GLuint TextureAtlas::pageName(TextureAtlasPage* page) {
+    if (!page) return 0;
+    upload(page);
+    return page->isCurrent() ? page->name : 0;
+}
+
+int TextureAtlas::pageSizeOf(const TextureAtlasPage* page) const {
+    return page ? page->size : 0;
+}
+
+void TextureAtlas::addTextureWhenPossible(Texture2D* texture) {
+    if (!texture || texture->atlasPage_) return;
+    if (std::find(waiting_.begin(), waiting_.end(), texture) != waiting_.end()) return;
+    if (TextureReloadRegistry::getInstance().isRenderTargetTexture(texture)) {
+        texture->retain();
+        waiting_.push_back(texture);
+        return;
+    }
+    addTexture(texture);
+}
+
+void TextureAtlas::uploadPendingPages() {
+    if (!waiting_.empty()) {
+        std::vector<Texture2D*> still;
+        std::vector<Texture2D*> done;
+        for (Texture2D* texture : waiting_) {
+            if (TextureReloadRegistry::getInstance().isRenderTargetTexture(texture)) {
+                still.push_back(texture);
+            } else {
+                addTexture(texture);
+                done.push_back(texture);
+            }
+        }
+        waiting_.swap(still);
+        for (Texture2D* texture : done) texture->release();
+    }
+    for (TextureAtlasPage* page : pages_) upload(page);
+}
+
+std::size_t TextureAtlas::reloadAllPages() {
+    std::size_t refilled = 0;
+    for (TextureAtlasPage* page : pages_) {
+        // The old name died with its context.
+        page->name = 0;
+        page->clearChanges();
+        upload(page);
+        if (page->isCurrent()) refilled += page->cells.size();
+    }
+    return refilled;
+}
+
+std::vector<TextureAtlas::PageInfo> TextureAtlas::getPages() const {
+    std::vector<PageInfo> out;
+    for (const TextureAtlasPage* page : pages_) {
+        PageInfo info;
+        info.size = page->size;
+        info.name = page->isCurrent() ? page->name : 0;
+        info.textures = page->cells.size();
+        info.usedTexels = page->packer.getUsedArea();
+        info.freedTexels = page->packer.getFreedArea();
+        out.push_back(info);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+package com.brellinpuzzles.generic;
+
+import com.brellinpuzzles.engine.EngineHost;
+import java.util.concurrent.Callable;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+
+/**
+ * The host's renderer: owns the one thread on which the native core runs and
+ * marshals every native call onto it. The drawing surface is an EGL pbuffer
+ * that the engine makes on that thread (there is no window here).
+ *
+ * <p>Its two natives are the surface entries of the core: surface created
+ * ({@link #rendererNativeInit}) and surface changed ({@link #rendererNativeRotate}).
+ */
+public final class GenPuzzleRenderer {
+    private static GenPuzzleRenderer shared;
+
+    private final ExecutorService thread;
+    private volatile Thread rendererThread;
+    private int width;
+    private int height;
+    private boolean hasSurface;
+
+    private static native void rendererNativeInit(int width, int height);
+
+    private static native void rendererNativeRotate(int width, int height);
+
+    private GenPuzzleRenderer() {
+        thread = Executors.newSingleThreadExecutor(runnable -> {
+            Thread t = new Thread(runnable, "renderer");
+            t.setDaemon(true);
+            rendererThread = t;
+            return t;
+        });
+    }
+
+    /** The renderer of this process. */
+    public static synchronized GenPuzzleRenderer get() {
+        if (shared == null) shared = new GenPuzzleRenderer();
+        return shared;
+    }
+
+    public boolean isRendererThread() {
+        return Thread.currentThread() == rendererThread;
+    }
+
+    /** Runs the call on the renderer thread and waits for its result. */
+    public <T> T call(Callable<T> task) {
+        if (isRendererThread()) {
+            try {
+                return task.call();
+            } catch (RuntimeException e) {
+                throw e;
+            } catch (Exception e) {
+                throw new IllegalStateException(e);
+            }
+        }
+        Future<T> future = thread.submit(task);
+        try {
+            return future.get();
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            throw new IllegalStateException("interrupted while the renderer worked", e);
+        } catch (ExecutionException e) {
+            Throwable cause = e.getCause();
+            if (cause instanceof RuntimeException) throw (RuntimeException) cause;
+            if (cause instanceof Error) throw (Error) cause;
+            throw new IllegalStateException(cause);
+        }
+    }
+
+    /**
+     * Queues the call for the renderer thread and returns at once, also on that
+     * thread: there it runs after the native call in progress has returned, as
+     * a device's renderer queue runs its events.
+     */
+    public void post(Runnable task) {
+        thread.execute(() -> {
+            try {
+                task.run();
+            } catch (RuntimeException e) {
+                System.err.println("E/GenPuzzleRenderer: posted call failed: " + e);
+            }
+        });
+    }
+
+    public void run(Runnable task) {
+        call(() -> {
+            task.run();
+            return null;
+        });
+    }
+
+    // ---- The surface ---------------------------------------------------------
+
+    /** Makes the surface (first time) and reports it created to the core. */
+    public boolean surfaceCreated(int w, int h) {
+        return call(() -> {
+            if (!hasSurface) {
+                if (!EngineHost.nativeCreateSurface(w, h)) return false;
+                hasSurface = true;
+            } else if (w != width || h != height) {
+                EngineHost.nativeResizeSurface(w, h);
+            }
+            width = w;
+            height = h;
+            rendererNativeInit(w, h);
+            return true;
+        });
+    }
+
+    /** The surface changed size (the device rotated). */
+    public void surfaceChanged(int w, int h) {
+        run(() -> {
+            if (hasSurface) EngineHost.nativeResizeSurface(w, h);
+            width = w;
+            height = h;
+            rendererNativeRotate(w, h);
+        });
+    }
+
+    /** The surface and its drawing state are lost and made again, as on a device. */
+    public void surfaceLostAndRecreated() {
+        run(() -> {
+            if (hasSurface) EngineHost.nativeLoseSurface();
+            rendererNativeInit(width, height);
+        });
+    }
+
+    public int getWidth() {
+        return call(() -> width);
+    }
+
+    public int getHeight() {
+        return call(() -> height);
+    }
+
+    // ---- Frames and touches ----------------------------------------------------
+
+    public void frame() {
+        run(EngineHost::nativeFrame);
+    }
+
+    public void frames(int count) {
+        run(() -> {
+            for (int i = 0; i < count; i++) EngineHost.nativeFrame();
+        });
+    }
+
+    /** The last frame, 0xAARRGGBB, top row first; null without a surface. */
+    public int[] readFrame() {
+        return call(EngineHost::nativeReadFrame);
+    }
+
+    public void touchBegan(int id, float x, float y) {
+        run(() -> EngineHost.nativeTouchBegan(id, x, y));
+    }
+
+    public void touchMoved(int id, float x, float y) {
+        run(() -> EngineHost.nativeTouchMoved(id, x, y));
+    }
+
+    public void touchEnded(int id, float x, float y) {
+        run(() -> EngineHost.nativeTouchEnded(id, x, y));
+    }
+
+    public void touchCancelled(int id, float x, float y) {
+        run(() -> EngineHost.nativeTouchCancelled(id, x, y));
+    }
+
+    public void enterBackground() {
+        run(EngineHost::nativeEnterBackground);
+    }
+
+    public void enterForeground() {
+        run(EngineHost::nativeEnterForeground);
+    }
+
+    public boolean setWritableDirectory(String path) {
+        return call(() -> EngineHost.nativeSetWritableDirectory(path));
+    }
+
+    public boolean setAssetsDirectory(String path) {
+        return call(() -> EngineHost.nativeSetAssetsDirectory(path));
+    }
+}

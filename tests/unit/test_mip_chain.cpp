@@ -1,0 +1,59 @@
+// Mip levels kept in memory: the box filter, and a changed rectangle carried
+// down to every level exactly as a full rebuild would.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/render/MipChain.h"
+
+using engine::MipChain;
+
+TEST(MipChainTest, LevelsHalveDownToOneTexelWithTheRoundedMean) {
+    MipChain chain(100);  // rounded down to 64
+    ASSERT_EQ(chain.getEdge(), 64);
+    ASSERT_EQ(chain.getLevelCount(), 7);
+    EXPECT_EQ(chain.getEdge(6), 1);
+    // Stripes of 0 and 255 average to 128 (rounded) in every level below.
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int c = 0; c < 4; ++c) chain.data()[(y * 64 + x) * 4 + c] = x % 2 ? 255 : 0;
+    chain.rebuild();
+    for (int level = 1; level < chain.getLevelCount(); ++level) EXPECT_EQ(chain.data(level)[0], 128) << level;
+}
+
+TEST(MipChainTest, AnUpdateOfARectangleMatchesAFullRebuild) {
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> byte(0, 255);
+    MipChain updated(128), rebuilt(128);
+    for (int i = 0; i < 128 * 128 * 4; ++i)
+        updated.data()[i] = rebuilt.data()[i] = static_cast<std::uint8_t>(byte(random));
+    updated.rebuild();
+    struct Case {
+        MipChain::Region r;
+    } cases[] = {{{16, 32, 48, 16}}, {{3, 5, 7, 9}}, {{120, 120, 20, 20}}, {{0, 0, 1, 1}}};
+    for (const Case& c : cases) {
+        for (int y = c.r.y; y < std::min(128, c.r.y + c.r.h); ++y)
+            for (int x = c.r.x; x < std::min(128, c.r.x + c.r.w); ++x)
+                for (int k = 0; k < 4; ++k) {
+                    const auto v = static_cast<std::uint8_t>(byte(random));
+                    updated.data()[(y * 128 + x) * 4 + k] = rebuilt.data()[(y * 128 + x) * 4 + k] = v;
+                }
+        const auto regions = updated.update(c.r);
+        ASSERT_EQ(regions.size(), 8u);
+        EXPECT_LE(regions[0].x + regions[0].w, 128) << "clipped to the image";
+        rebuilt.rebuild();
+        for (int level = 1; level < 8; ++level) {
+            const int edge = updated.getEdge(level);
+            EXPECT_EQ(std::vector<std::uint8_t>(updated.data(level), updated.data(level) + edge * edge * 4),
+                      std::vector<std::uint8_t>(rebuilt.data(level), rebuilt.data(level) + edge * edge * 4))
+                << "level " << level << " after " << c.r.x << ", " << c.r.y;
+        }
+    }
+    // Packed rows of a region.
+    std::vector<std::uint8_t> packed;
+    updated.copyRegion(1, {2, 3, 4, 2}, packed);
+    ASSERT_EQ(packed.size(), 4u * 2 * 4);
+    EXPECT_EQ(packed[4 * 4], updated.data(1)[(4 * 64 + 2) * 4]) << "second row starts at (2, 4)";
+    EXPECT_TRUE(updated.update({200, 200, 5, 5}).empty()) << "outside";
+}
