@@ -665,6 +665,8 @@ void BrLnkGuiBoard::buildLinesWithPathScale(float pathScale, bool force) {
     pathScale_ = pathScale;
     engine::Node* lines = getChildByTag(kLinesTag);
     if (lines) lines->removeAllChildren();
+    // Made from the model as it stands: the changes waiting are in it.
+    pendingLines_.clear();
     invalidateLayer();
     BrLnkModelBoard* board = getDotBoard();
     engine::Array* drawn = board->getLines();
@@ -823,13 +825,32 @@ void BrLnkGuiBoard::draw() {
 void BrLnkGuiBoard::onLinesChanged(engine::Ref* object) {
     if (!isOurPayload(object)) return;
     auto* update = static_cast<BrGenModelUpdateNotification*>(object);
-    BrLnkFormatDot* a = sourceDot(update->getCellIndex());
-    BrLnkFormatDot* b = sourceDot(intOf(update->getOldValue(), INT_MIN));
-    if (!a || !b) return;
-    if (intOf(update->getNewValue(), 0) == 0) {
-        removeLineNodeFromDotToDot(a, b);
-    } else {
-        addLineNodeFromDotToDot(a, b, currentLineWidth(), 1.0f / textureScale_, textureScale_, false, false);
+    const int a = update->getCellIndex();
+    const int b = intOf(update->getOldValue(), INT_MIN);
+    if (!sourceDot(a) || !sourceDot(b)) return;
+    // Brought up to date once, before the next frame: a solve or a long
+    // undo posts one change per line, and a rebuild of all lines that
+    // follows makes the single changes moot.
+    pendingLines_.push_back({a, b, intOf(update->getNewValue(), 0) != 0});
+    setNeedsFrameUpdate();
+}
+
+void BrLnkGuiBoard::updateBeforeDraw() {
+    applyPendingLines();
+}
+
+void BrLnkGuiBoard::applyPendingLines() {
+    std::vector<PendingLine> pending;
+    pending.swap(pendingLines_);
+    for (const PendingLine& line : pending) {
+        BrLnkFormatDot* a = sourceDot(line.a);
+        BrLnkFormatDot* b = sourceDot(line.b);
+        if (!a || !b) continue;
+        if (line.add) {
+            addLineNodeFromDotToDot(a, b, currentLineWidth(), 1.0f / textureScale_, textureScale_, false, false);
+        } else {
+            removeLineNodeFromDotToDot(a, b);
+        }
     }
 }
 

@@ -178,7 +178,13 @@ public:
     bool isLayerShown() const { return layerShown_; }
 
     // ---- Notification handlers -----------------------------------------
+    // Line changes wait for the frame (updateBeforeDraw); a rebuild of all
+    // lines or a restart drops the waiting ones.
     void onLinesChanged(engine::Ref* object);
+    void updateBeforeDraw() override;
+    // The waiting line changes now (tests, read-backs).
+    void applyPendingLines();
+    std::size_t getPendingLineCount() const { return pendingLines_.size(); }
     void onSetActiveDot(engine::Ref* object);
     void onCellChanged(engine::Ref* object);
     void onDataUpdated(engine::Ref* object);
@@ -298,5 +304,11 @@ private:
     float dotsScale_ = -1.0f;
     // Atlas pages seen by line pictures; a line's z-order is its page's
     // place here plus one (0 for standalone pictures).
-    std::vector<const engine::TextureAtlasPage*> linePages_;  // the scale every dot sprite has
+    std::vector<const engine::TextureAtlasPage*> linePages_;
+    struct PendingLine {
+        int a;
+        int b;
+        bool add;
+    };
+    std::vector<PendingLine> pendingLines_;  // the scale every dot sprite has
 };
