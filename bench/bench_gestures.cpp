@@ -16,12 +16,9 @@
 #include "engine/core/GLView.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/Scene.h"
 #include "generic/app/BrGenPuzzle.h"
-#include "generic/gui/BrGenGuiBoard.h"
-#include "generic/gui/BrGenGuiCursor.h"
 #include "support/DefinitionBuilder.h"
+#include "support/MinimalGuiBoard.h"
 #include "support/PuzzleSession.h"
 
 namespace {
@@ -29,64 +26,28 @@ namespace {
 constexpr float kWidth = 768;
 constexpr float kHeight = 1024;
 
-// The smallest game board: a cursor, cell size 10, a begin handler that
-// accepts drags and a drag handler that keeps them.
-class BenchBoard : public BrGenGuiBoard {
-public:
-    int getCellSize() override { return 10; }
-    void initializeGui() override {
-        auto* cursor = new BrGenGuiCursor();
-        cursor->init();
-        addChild(cursor);
-        setCursor(cursor);
-        cursor->release();
-        BrGenGuiBoard::initializeGui();
-        setShowCursorTip(false);
-    }
-    bool handleBeginGesture(const engine::Point&) override { return true; }
-    bool handleDragGesture(const engine::Point&) override { return true; }
-    bool handlePressGesture(const engine::Point&) override { return false; }
-    bool handleTapGesture(const engine::Point&) override { return false; }
-    bool handleEndGesture(const engine::Point&) override { return true; }
-    void setShowCursorTip(bool show) { showCursorTip_ = show; }
-};
-
 std::string root;
 
-// Opens a picture of `dots` dots and shows a bench board of it in a running
-// scene, after the frame that initialises it.
-BenchBoard* showBoard(int dots) {
+// Opens a picture of `dots` dots and shows a minimal board of it in a
+// running scene, after the frame that initialises it, in direct mode.
+support::MinimalGuiBoard* showBoard(int dots) {
     const std::string directory = root + "Linkolo/puzzles/bg/bg" + std::to_string(dots) + "/";
     engine::FileUtils::getInstance().createDirectories(directory);
     engine::FileUtils::getInstance().writeFileAtomically(
         directory + "caf.xml", support::DefinitionBuilder().size(1000, 1000).consecutivePaths(dots, 50).cafXml());
     support::openPuzzle(directory, "bg" + std::to_string(dots));
-    engine::GLView* view = engine::GLView::getInstance();
-    view->setFrameSize(kWidth, kHeight);
-    view->setDesignResolutionSize(kWidth, kHeight, engine::ResolutionPolicy::NoBorder);
-    engine::Director* director = engine::Director::getInstance();
-    director->setOpenGLView(view);
-    auto* board = new BenchBoard();
-    board->initWithPuzzle(BrGenPuzzle::mainPuzzle());
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255)));
-    scene->addChild(board);
-    board->release();
-    director->runWithScene(scene);
-    director->mainLoop();
+    support::MinimalGuiBoard* board = support::showMinimalBoard(BrGenPuzzle::mainPuzzle(), kWidth, kHeight);
     board->setIsDirectTouch(true);
     return board;
 }
 
-void finish(BenchBoard* board) {
-    engine::GLView::getInstance()->cancelAllTouches();
-    board->removeAllObservers();
-    engine::Director::getInstance()->reset();
+void finish(support::MinimalGuiBoard* board) {
+    support::hideBoard(board);
     support::tearDown();
 }
 
 void BM_OneFingerDragMove(benchmark::State& state) {
-    BenchBoard* board = showBoard(static_cast<int>(state.range(0)));
+    support::MinimalGuiBoard* board = showBoard(static_cast<int>(state.range(0)));
     engine::GLView* view = engine::GLView::getInstance();
     view->handleTouchBegin(1, 384, 512);
     float x = 384;
@@ -103,7 +64,7 @@ void BM_OneFingerDragMove(benchmark::State& state) {
 }
 
 void BM_TwoFingerPinchMove(benchmark::State& state) {
-    BenchBoard* board = showBoard(static_cast<int>(state.range(0)));
+    support::MinimalGuiBoard* board = showBoard(static_cast<int>(state.range(0)));
     engine::GLView* view = engine::GLView::getInstance();
     view->handleTouchBegin(1, 284, 512);
     view->handleTouchBegin(2, 484, 512);

@@ -2,57 +2,52 @@
 
 namespace engine {
 
-CallFunc* CallFunc::create(Ref* target, Handler handler) {
-    auto* action = new CallFunc();
-    assignRetained(action->callTarget_, target);
-    action->handler_ = handler;
-    return autoreleased(action);
+CallAction::CallAction(Ref* target) {
+    assignRetained(callTarget_, target);
 }
 
-CallFunc::~CallFunc() {
+CallAction::~CallAction() {
     releaseAndClear(callTarget_);
 }
 
-void CallFunc::startWithTarget(Node* target) {
+void CallAction::startWithTarget(Node* target) {
     ActionInstant::startWithTarget(target);
     called_ = false;
 }
 
-void CallFunc::update(float /*t*/) {
+void CallAction::update(float /*t*/) {
     // Sequences and spawns may update an instant more than once.
-    if (called_ || !callTarget_ || !handler_) return;
+    if (called_ || !callTarget_) return;
     called_ = true;
     Ref* keep = callTarget_;
     keep->retain();
-    (keep->*handler_)();
+    call(keep);
     keep->release();
+}
+
+CallFunc* CallFunc::create(Ref* target, Handler handler) {
+    return autoreleased(new CallFunc(target, handler));
+}
+
+void CallFunc::call(Ref* target) {
+    if (handler_) (target->*handler_)();
+}
+
+CallFuncWithObject::CallFuncWithObject(Ref* target, Handler handler, Ref* object)
+    : CallAction(target), handler_(handler) {
+    assignRetained(object_, object);
 }
 
 CallFuncWithObject* CallFuncWithObject::create(Ref* target, Handler handler, Ref* object) {
-    auto* action = new CallFuncWithObject();
-    assignRetained(action->callTarget_, target);
-    assignRetained(action->object_, object);
-    action->handler_ = handler;
-    return autoreleased(action);
+    return autoreleased(new CallFuncWithObject(target, handler, object));
 }
 
 CallFuncWithObject::~CallFuncWithObject() {
-    releaseAndClear(callTarget_);
     releaseAndClear(object_);
 }
 
-void CallFuncWithObject::startWithTarget(Node* target) {
-    ActionInstant::startWithTarget(target);
-    called_ = false;
-}
-
-void CallFuncWithObject::update(float /*t*/) {
-    if (called_ || !callTarget_ || !handler_) return;
-    called_ = true;
-    Ref* keep = callTarget_;
-    keep->retain();
-    (keep->*handler_)(object_);
-    keep->release();
+void CallFuncWithObject::call(Ref* target) {
+    if (handler_) (target->*handler_)(object_);
 }
 
 }  // namespace engine

@@ -4,10 +4,29 @@
 
 namespace engine {
 
+// What the two calls share: a target retained until the action is
+// destroyed, so a delayed call cannot outlive it, and one call however often
+// a sequence or a spawn updates the instant.
+class CallAction : public ActionInstant {
+public:
+    ~CallAction() override;
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    Ref* getCallTarget() const { return callTarget_; }
+
+protected:
+    explicit CallAction(Ref* target);
+    // Makes the call on the target (kept alive for its length).
+    virtual void call(Ref* target) = 0;
+
+private:
+    Ref* callTarget_ = nullptr;
+    bool called_ = false;
+};
+
 // Calls a member function once, when the action runs: `(target->*handler)()`.
-// The target is retained until the action is destroyed, so a delayed call
-// cannot outlive it.
-class CallFunc : public ActionInstant {
+class CallFunc : public CallAction {
 public:
     using Handler = void (Ref::*)();
 
@@ -16,21 +35,19 @@ public:
     static CallFunc* create(T* target, void (T::*handler)()) {
         return create(static_cast<Ref*>(target), static_cast<Handler>(handler));
     }
-    ~CallFunc() override;
 
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
-    Ref* getCallTarget() const { return callTarget_; }
+protected:
+    void call(Ref* target) override;
 
 private:
-    Ref* callTarget_ = nullptr;
+    CallFunc(Ref* target, Handler handler) : CallAction(target), handler_(handler) {}
+
     Handler handler_ = nullptr;
-    bool called_ = false;
 };
 
-// The same with one object argument: `(target->*handler)(object)`. Both the
-// target and the object are retained until the action is destroyed.
-class CallFuncWithObject : public ActionInstant {
+// The same with one object argument: `(target->*handler)(object)`. The
+// object is retained like the target.
+class CallFuncWithObject : public CallAction {
 public:
     using Handler = void (Ref::*)(Ref*);
 
@@ -41,15 +58,16 @@ public:
     }
     ~CallFuncWithObject() override;
 
-    void startWithTarget(Node* target) override;
-    void update(float t) override;
     Ref* getObject() const { return object_; }
 
+protected:
+    void call(Ref* target) override;
+
 private:
-    Ref* callTarget_ = nullptr;
+    CallFuncWithObject(Ref* target, Handler handler, Ref* object);
+
     Handler handler_ = nullptr;
     Ref* object_ = nullptr;
-    bool called_ = false;
 };
 
 }  // namespace engine

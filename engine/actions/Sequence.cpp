@@ -1,47 +1,13 @@
 #include "engine/actions/Sequence.h"
 
-#include "engine/base/Array.h"
-#include "engine/platform/Log.h"
-
 namespace engine {
 
-namespace {
-// Float sums of frame times miss exact step boundaries by a few ulps.
-constexpr float kTimeSlack = 1e-6f;
-}  // namespace
-
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    auto* sequence = new Sequence();
-    for (FiniteTimeAction* action : actions) sequence->add(action);
-    sequence->initWithDuration(sequence->duration_);
-    return autoreleased(sequence);
+    return createWith<Sequence>(actions);
 }
 
 Sequence* Sequence::create(const Array* actions) {
-    auto* sequence = new Sequence();
-    if (actions) {
-        for (Ref* item : *actions) {
-            auto* action = dynamic_cast<FiniteTimeAction*>(item);
-            if (!action) {
-                logPrint(kLogWarn, "engine", "Sequence: skipped an entry that is not a finite-time action");
-                continue;
-            }
-            sequence->add(action);
-        }
-    }
-    sequence->initWithDuration(sequence->duration_);
-    return autoreleased(sequence);
-}
-
-Sequence::~Sequence() {
-    for (FiniteTimeAction* action : actions_) action->release();
-}
-
-void Sequence::add(FiniteTimeAction* action) {
-    if (!action) return;
-    action->retain();
-    actions_.push_back(action);
-    duration_ += action->getDuration();
+    return createWith<Sequence>(actions);
 }
 
 void Sequence::startWithTarget(Node* target) {

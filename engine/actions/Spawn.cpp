@@ -1,49 +1,13 @@
 #include "engine/actions/Spawn.h"
 
-#include <algorithm>
-
-#include "engine/base/Array.h"
-#include "engine/platform/Log.h"
-
 namespace engine {
 
-namespace {
-// Float sums of frame times miss exact step boundaries by a few ulps.
-constexpr float kTimeSlack = 1e-6f;
-}  // namespace
-
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    auto* spawn = new Spawn();
-    for (FiniteTimeAction* action : actions) spawn->add(action);
-    spawn->initWithDuration(spawn->duration_);
-    return autoreleased(spawn);
+    return createWith<Spawn>(actions);
 }
 
 Spawn* Spawn::create(const Array* actions) {
-    auto* spawn = new Spawn();
-    if (actions) {
-        for (Ref* item : *actions) {
-            auto* action = dynamic_cast<FiniteTimeAction*>(item);
-            if (!action) {
-                logPrint(kLogWarn, "engine", "Spawn: skipped an entry that is not a finite-time action");
-                continue;
-            }
-            spawn->add(action);
-        }
-    }
-    spawn->initWithDuration(spawn->duration_);
-    return autoreleased(spawn);
-}
-
-Spawn::~Spawn() {
-    for (FiniteTimeAction* action : actions_) action->release();
-}
-
-void Spawn::add(FiniteTimeAction* action) {
-    if (!action) return;
-    action->retain();
-    actions_.push_back(action);
-    duration_ = std::max(duration_, action->getDuration());
+    return createWith<Spawn>(actions);
 }
 
 void Spawn::startWithTarget(Node* target) {

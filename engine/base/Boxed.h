@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -28,5 +30,17 @@ using Integer = Boxed<int>;
 using Float = Boxed<float>;
 using Double = Boxed<double>;
 using Bool = Boxed<bool>;
+
+// The value of a boxed integer; empty for null and for any other object.
+// Compares with an int as one would hope: `intValueOf(item) == 3`.
+inline std::optional<int> intValueOf(const Ref* object) {
+    const auto* boxed = dynamic_cast<const Integer*>(object);
+    return boxed ? std::optional<int>(boxed->getValue()) : std::nullopt;
+}
+
+// The value of a boxed integer, else the fallback (null, another object).
+inline int intValueOr(const Ref* object, int fallback) {
+    return intValueOf(object).value_or(fallback);
+}
 
 }  // namespace engine

@@ -49,6 +49,21 @@ void releaseAndClear(T*& held) {
     }
 }
 
+// Takes over a reference the caller owns (an object just made with `new`):
+// releases `held` and stores `incoming` without retaining it. Handing over
+// the object already held drops the extra reference, so the count stays
+// right either way.
+template <class T, class U>
+void adopt(T*& held, U* incoming) {
+    if (held == incoming) {
+        if (incoming) incoming->release();
+        return;
+    }
+    T* old = held;
+    held = incoming;
+    if (old) old->release();
+}
+
 // Calls autorelease and keeps the static type.
 template <class T>
 T* autoreleased(T* object) {

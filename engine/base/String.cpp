@@ -3,33 +3,27 @@
 #include <cctype>
 #include <climits>
 #include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+
+#include "engine/base/StringFormat.h"
 
 namespace engine {
 
 String::String(std::string text) : text_(std::move(text)) {}
 
-String* String::create(const std::string& text) { return autoreleased(new String(text)); }
+String* String::create(const std::string& text) {
+    return autoreleased(new String(text));
+}
 
-String* String::create(const char* text) { return autoreleased(new String(text ? text : "")); }
+String* String::create(const char* text) {
+    return autoreleased(new String(text ? text : ""));
+}
 
 String* String::createWithFormat(const char* format, ...) {
-    if (!format) return create("");
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int needed = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text;
-    if (needed > 0) {
-        std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        text.assign(buffer.data(), static_cast<std::size_t>(needed));
-    }
+    std::string text = formatString(format, args);
     va_end(args);
     return autoreleased(new String(std::move(text)));
 }
@@ -51,11 +45,17 @@ int parseLeadingInt(const char* text) {
     return negative ? static_cast<int>(-value) : static_cast<int>(value);
 }
 
-int String::intValue() const { return parseLeadingInt(text_.c_str()); }
+int String::intValue() const {
+    return parseLeadingInt(text_.c_str());
+}
 
-float String::floatValue() const { return static_cast<float>(std::strtod(text_.c_str(), nullptr)); }
+float String::floatValue() const {
+    return static_cast<float>(std::strtod(text_.c_str(), nullptr));
+}
 
-double String::doubleValue() const { return std::strtod(text_.c_str(), nullptr); }
+double String::doubleValue() const {
+    return std::strtod(text_.c_str(), nullptr);
+}
 
 bool String::boolValue() const {
     const char* p = text_.c_str();
@@ -63,7 +63,9 @@ bool String::boolValue() const {
     return (*p >= '1' && *p <= '9') || *p == 't' || *p == 'T' || *p == 'y' || *p == 'Y';
 }
 
-int String::compare(const char* text) const { return std::strcmp(text_.c_str(), text ? text : ""); }
+int String::compare(const char* text) const {
+    return std::strcmp(text_.c_str(), text ? text : "");
+}
 
 bool String::isEqual(const Ref* other) const {
     if (other == this) return true;

@@ -109,13 +109,24 @@ jstring JniHelper::newJavaString(JNIEnv* env, const std::string& text) {
     return result;
 }
 
+namespace {
+
+// The low surrogate that a modified UTF-8 pair carries in the three bytes at
+// p (ED B0..BF 80..BF), or 0 when they are not one.
+char16_t encodedLowSurrogate(const unsigned char* p, const unsigned char* end) {
+    if (end - p < 3 || p[0] != 0xED || (p[1] & 0xF0) != 0xB0 || (p[2] & 0xC0) != 0x80) return 0;
+    return static_cast<char16_t>(0xDC00 | ((p[1] & 0x0F) << 6) | (p[2] & 0x3F));
+}
+
+}  // namespace
+
 std::u16string utf8ToUtf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
-        unsigned char lead = *p;
+        const unsigned char lead = *p++;
         char32_t code = 0xFFFD;
         int extra = 0;
         char32_t minimum = 0;
@@ -127,10 +138,8 @@ std::u16string utf8ToUtf16(const std::string& text) {
             code = lead & 0x0F, extra = 2, minimum = 0x800;
         } else if ((lead & 0xF8) == 0xF0) {
             code = lead & 0x07, extra = 3, minimum = 0x10000;
-        } else {
-            extra = -1;
         }
-        ++p;
+        // else a stray continuation byte or an invalid lead: one U+FFFD
         if (extra > 0) {
             int taken = 0;
             while (taken < extra && p < end && (*p & 0xC0) == 0x80) {
@@ -138,10 +147,19 @@ std::u16string utf8ToUtf16(const std::string& text) {
                 ++p;
                 ++taken;
             }
-            if (taken < extra || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-                code = 0xFFFD;
-        } else if (extra < 0) {
-            code = 0xFFFD;
+            // Modified UTF-8, as the Java side writes it, is taken too: NUL
+            // as C0 80, and a character beyond the BMP as its two surrogates
+            // encoded one by one.
+            const bool modifiedNul = taken == 1 && lead == 0xC0 && code == 0;
+            if (taken == extra && extra == 2 && code >= 0xD800 && code <= 0xDBFF) {
+                if (const char16_t low = encodedLowSurrogate(p, end)) {
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                    p += 3;
+                }
+            }
+            const bool valid = taken == extra && (code >= minimum || modifiedNul) && code <= 0x10FFFF &&
+                               !(code >= 0xD800 && code <= 0xDFFF);
+            if (!valid) code = 0xFFFD;
         }
         if (code >= 0x10000) {
             code -= 0x10000;

@@ -61,13 +61,19 @@ public:
     // Java string to UTF-8 ("" for null). Characters outside the BMP come
     // out as proper 4-byte sequences.
     static std::string jstringToString(JNIEnv* env, jstring text);
-    // UTF-8 to a new local Java string; invalid bytes become U+FFFD.
+    // UTF-8 (or modified UTF-8) to a new local Java string; invalid bytes
+    // become U+FFFD.
     // Null on failure (with the exception cleared).
     static jstring newJavaString(JNIEnv* env, const std::string& text);
 };
 
 // UTF-8 <-> UTF-16 helpers behind the string conversions.
+// utf8ToUtf16 also takes modified UTF-8 (NUL as C0 80, a character beyond
+// the BMP as two encoded surrogates); anything invalid, a lone encoded
+// surrogate included, becomes U+FFFD. Embedded NULs are kept.
 std::u16string utf8ToUtf16(const std::string& text);
+// Standard UTF-8 (four bytes beyond the BMP, NUL as one 0 byte); a lone
+// surrogate becomes U+FFFD.
 std::string utf16ToUtf8(const std::u16string& text);
 
 }  // namespace engine

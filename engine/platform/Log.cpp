@@ -2,7 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
+
+#include "engine/base/StringFormat.h"
 
 namespace engine {
 
@@ -19,13 +20,20 @@ bool toStderr = true;
 
 char logPriorityLetter(int priority) {
     switch (priority) {
-        case kLogVerbose: return 'V';
-        case kLogDebug: return 'D';
-        case kLogInfo: return 'I';
-        case kLogWarn: return 'W';
-        case kLogError: return 'E';
-        case kLogFatal: return 'F';
-        default: return '?';
+        case kLogVerbose:
+            return 'V';
+        case kLogDebug:
+            return 'D';
+        case kLogInfo:
+            return 'I';
+        case kLogWarn:
+            return 'W';
+        case kLogError:
+            return 'E';
+        case kLogFatal:
+            return 'F';
+        default:
+            return '?';
     }
 }
 
@@ -40,26 +48,19 @@ void logWrite(int priority, const char* tag, const std::string& text) {
 }
 
 void logPrint(int priority, const char* tag, const char* format, ...) {
-    std::string text;
-    if (format) {
-        va_list args;
-        va_start(args, format);
-        va_list copy;
-        va_copy(copy, args);
-        const int needed = std::vsnprintf(nullptr, 0, format, copy);
-        va_end(copy);
-        if (needed > 0) {
-            std::vector<char> buffer(static_cast<std::size_t>(needed) + 1);
-            std::vsnprintf(buffer.data(), buffer.size(), format, args);
-            text.assign(buffer.data(), static_cast<std::size_t>(needed));
-        }
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatString(format, args);
+    va_end(args);
     logWrite(priority, tag, text);
 }
 
-void setLogHook(LogHook newHook) { hook() = std::move(newHook); }
+void setLogHook(LogHook newHook) {
+    hook() = std::move(newHook);
+}
 
-void setLogToStderr(bool enabled) { toStderr = enabled; }
+void setLogToStderr(bool enabled) {
+    toStderr = enabled;
+}
 
 }  // namespace engine

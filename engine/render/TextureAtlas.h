@@ -45,8 +45,9 @@ struct TextureAtlasPage;
 // with a quarter or more of it free (emptiest first), reusing a destroyed
 // texture's rectangle (best fit, split); failing that, the page with the
 // most freed space is compacted if that makes room, otherwise a new page is
-// made. An emptied page is deleted. Pictures too big for a shared page (wider or higher than the
-// page, or above a quarter of its area) are refused and stay standalone.
+// made. An emptied page is deleted. Pictures too big for a shared page
+// (wider or higher than the page, or above a quarter of its area) are
+// refused and stay standalone.
 class TextureAtlas {
 public:
     static constexpr int kGranularity = 16;
@@ -57,8 +58,9 @@ public:
     // Moves the texture into a page, from `rgba` (its own pixel size, rows top
     // first) or, without it, from the image registered for it. True when it
     // is in a page (also when it already was); false, with the texture left
-    // as it was, when it is too big, has no pixels to copy, or there is no
-    // graphics context.
+    // as it was, when it is too big, has no pixels to copy, belongs to a live
+    // render target (see addTextureWhenPossible), or there is no graphics
+    // context.
     bool addTexture(Texture2D* texture, const void* rgba = nullptr);
 
     // addTexture() now, or, for the texture of a render target that is still
@@ -67,7 +69,7 @@ public:
     // target is gone. The texture is retained while it waits; sprites on it
     // draw from its own GL texture until then and from the page after, with
     // nothing for their owners to do. A texture that cannot go into a page
-    // for another reason stays standalone (logged).
+    // for another reason stays standalone.
     void addTextureWhenPossible(Texture2D* texture);
     std::size_t getWaitingTextureCount() const { return waiting_.size(); }
 

@@ -11,27 +11,17 @@
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Node.h"
-
-#ifndef LINKOLO_DEFAULT_FAMILY_NAME
-#define LINKOLO_DEFAULT_FAMILY_NAME "Linkolo"
-#endif
+#include "generic/base/BrGenBaseFamily.h"
+#include "generic/base/BrGenBaseText.h"
 
 using engine::JniHelper;
 using engine::JniLocalRef;
 using engine::JniMethodInfo;
 using engine::String;
 
-const char* const BrAppUtils::kHostClass = "com/brellinpuzzles/generic/GenAppUtils";
 engine::Node* BrAppUtils::actionsNode = nullptr;
 
 namespace {
-
-String* familyName = nullptr;  // cached after the host's first usable answer
-
-String* defaultFamilyName() {
-    static String* name = new String(LINKOLO_DEFAULT_FAMILY_NAME);
-    return name;
-}
 
 void logNotFound(const char* method) {
     engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(), "%s/%s() not found", BrAppUtils::kHostClass, method);
@@ -56,31 +46,11 @@ bool threw(JNIEnv* env, const char* method) {
 }  // namespace
 
 String* BrAppUtils::getFamilyName() {
-    if (familyName) return familyName;
-    JniMethodInfo info;
-    if (!JniHelper::getStaticMethodInfo(info, kHostClass, "getFamilyName", "()Ljava/lang/String;")) {
-        // No family name yet to use as a tag: use the built-in one.
-        engine::logPrint(engine::kLogError, defaultFamilyName()->getCString(), "%s/getFamilyName() not found",
-                         kHostClass);
-        return defaultFamilyName();
-    }
-    auto text = static_cast<jstring>(info.env->CallStaticObjectMethod(info.classID, info.methodID));
-    JniLocalRef textRef(info.env, text);
-    if (JniHelper::clearPendingException(info.env, defaultFamilyName()->getCString(), "getFamilyName") || !text) {
-        return defaultFamilyName();
-    }
-    std::string name = JniHelper::jstringToString(info.env, text);
-    if (!isSafePathComponent(name)) {
-        engine::logPrint(engine::kLogError, defaultFamilyName()->getCString(),
-                         "family name from the host refused (%zu bytes); using the default", name.size());
-        return defaultFamilyName();
-    }
-    familyName = new String(std::move(name));
-    return familyName;
+    return BrGenBaseFamily::getName();
 }
 
 const char* BrAppUtils::getLogTag() {
-    return getFamilyName()->getCString();
+    return BrGenBaseFamily::getLogTag();
 }
 
 bool BrAppUtils::isDeviceTablet() {
@@ -149,34 +119,6 @@ engine::Size BrAppUtils::getDeviceSize() {
 
 namespace {
 
-// Length of the UTF-8 sequence starting at text[at] and its code point, or
-// 0 when it is not a valid, shortest-form sequence of a scalar value.
-std::size_t utf8Sequence(const std::string& text, std::size_t at, std::uint32_t& codePoint) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, codePoint = lead & 0x1Fu, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, codePoint = lead & 0x0Fu, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, codePoint = lead & 0x07u, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (byte(at + i) & 0x3Fu);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
-    return length;
-}
-
 std::size_t characterCount(const std::string& text) {
     std::size_t count = 0;
     for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -198,17 +140,7 @@ std::string withoutLastCharacters(const std::string& text, std::size_t count) {
 }  // namespace
 
 bool BrAppUtils::isSafePathComponent(const std::string& text) {
-    if (text.empty() || text.size() > kMaxPathComponentBytes || text == "." || text == "..") return false;
-    for (std::size_t at = 0; at < text.size();) {
-        std::uint32_t c = 0;
-        const std::size_t length = utf8Sequence(text, at, c);
-        if (length == 0) return false;
-        // '/' would split the part; control characters (C0, DEL, C1, NUL
-        // among them) break paths in logs, shells and file pickers.
-        if (c == '/' || c < 0x20 || (c >= 0x7F && c <= 0x9F)) return false;
-        at += length;
-    }
-    return true;
+    return BrGenBaseText::isSafePathComponent(text);
 }
 
 std::string BrAppUtils::dataDirFor(const std::string& family, const std::string& puzzleId) {
@@ -251,38 +183,11 @@ engine::Array* BrAppUtils::stringComponentsSeparatedByString(const String* text,
 }
 
 engine::Array* BrAppUtils::stringComponentsSeparatedByString(const char* text, const char* separator) {
-    engine::Array* pieces = engine::Array::create();
-    if (!text) return pieces;
-    const std::string remaining(text);
-    const std::string sep = separator ? separator : "";
-    if (sep.empty()) {
-        if (!remaining.empty()) pieces->addObject(String::create(remaining));
-        return pieces;
-    }
-    std::size_t start = 0;
-    for (std::size_t p; (p = remaining.find(sep, start)) != std::string::npos; start = p + sep.size()) {
-        if (p > start) pieces->addObject(String::create(remaining.substr(start, p - start)));
-    }
-    if (start < remaining.size()) pieces->addObject(String::create(remaining.substr(start)));
-    return pieces;
+    return BrGenBaseText::split(text, separator);
 }
 
 String* BrAppUtils::arrayComponentsJoinedByString(const engine::Array* array, const char* separator) {
-    std::string joined;
-    const std::string sep = separator ? separator : "";
-    if (array) {
-        bool first = true;
-        for (engine::Ref* item : *array) {
-            if (!first) joined += sep;
-            first = false;
-            if (auto* text = dynamic_cast<String*>(item)) {
-                joined += text->str();
-            } else if (auto* number = dynamic_cast<engine::Integer*>(item)) {
-                joined += std::to_string(number->getValue());
-            }
-        }
-    }
-    return String::create(joined);
+    return BrGenBaseText::join(array, separator);
 }
 
 namespace {
@@ -317,5 +222,5 @@ void BrAppUtils::cancelPerformSelector(int tag) {
 }
 
 void BrAppUtils::resetCachedFamilyName() {
-    engine::releaseAndClear(familyName);
+    BrGenBaseFamily::resetCachedName();
 }

@@ -6,6 +6,8 @@
 #include "engine/base/Array.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/String.h"
+#include "generic/base/BrGenBaseFamily.h"
+#include "generic/base/BrGenBaseText.h"
 
 namespace engine {
 class Node;
@@ -19,7 +21,7 @@ class Node;
 // error priority under the family name) when the method cannot be found.
 class BrAppUtils {
 public:
-    static const char* const kHostClass;  // "com/brellinpuzzles/generic/GenAppUtils"
+    static constexpr const char* kHostClass = BrGenBaseFamily::kHostClass;
 
     // The game family name: the log tag and a directory name. Asked of the
     // host until it answers once, then cached. When the host has no answer
@@ -62,7 +64,7 @@ public:
     // character (NUL included). Everything else (spaces, '+', any script,
     // "..abc") is fine.
     static bool isSafePathComponent(const std::string& text);
-    static constexpr std::size_t kMaxPathComponentBytes = 255;
+    static constexpr std::size_t kMaxPathComponentBytes = BrGenBaseText::kMaxPathComponentBytes;
 
     // Delayed calls: `(target->*handler)()` (or with `object`) once, `delay`
     // seconds from now, run by actionsNode. The target and the object are

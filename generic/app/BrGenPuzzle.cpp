@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "engine/events/NotificationCenter.h"
-#include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "generic/app/BrAppUtils.h"
+#include "generic/app/BrGenHistoryCheck.h"
 #include "generic/app/BrGenModelUpdateNotification.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzleFactory.h"
@@ -21,6 +21,7 @@
 
 const char* const BrGenPuzzle::kSaveNamespaceDomain = "www.brellinpuzzles.com";
 const char* const BrGenPuzzle::kViewStateFileName = "gui.xml";
+const char* const BrGenPuzzle::kBackupSuffix = ".bak";
 
 namespace {
 
@@ -28,10 +29,6 @@ BrGenPuzzle* mainPuzzleInstance = nullptr;
 
 // Longest family, variant or serial number that may go into the puzzle id.
 constexpr std::size_t kMaxIdPartLength = 100;
-
-std::int64_t now() {
-    return engine::Clock::current().nowWholeSeconds();
-}
 
 const char* textOf(const engine::String* text) {
     return text ? text->getCString() : "";
@@ -69,6 +66,13 @@ bool isSafeDirectory(const std::string& directory) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
     }
     return true;
+}
+
+// The form buildSaveDocument gives the save of a cleared board.
+bool isClearedSave(pugi::xml_node root) {
+    const pugi::xml_node data = root.child("data");
+    return data && data.first_child() && data.first_child() == data.last_child() &&
+           std::strcmp(data.first_child().name(), "empty") == 0;
 }
 
 std::string serialise(const pugi::xml_document& document) {
@@ -109,12 +113,15 @@ void BrGenPuzzle::resetState() {
     volumeSize_ = 0;
     puzzleIndex_ = -1;
     playTimePaused_ = false;
-    accumulatedTime_ = 0;
-    clockStart_ = 0;
-    definitionLoaded_ = false;
-    saveUnreadable_ = false;
-    saveMismatched_ = false;
+    // Counting from 0 now, so a load that stops early reads 0, not the epoch.
+    clock_.restart(0);
+    updateClock();
+    loadResult_ = BrGenPuzzleLoadResult();
     protectSaveFile_ = false;
+    protectHistoryFile_ = false;
+    protectViewStateFile_ = false;
+    readOnlyReason_.clear();
+    loadedSaveStamp_.clear();
     changedSinceOpen_ = false;
 }
 
@@ -144,7 +151,6 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     center.removeAllObservers(this);
     resetState();
-    clockStart_ = now();  // so the play time reads 0, not the epoch, if loading stops early
 
     // The definition.
     engine::String* cafPath = params ? params->getCafPath() : nullptr;
@@ -152,38 +158,48 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     // The one place the data directory is worked out; the board and its
     // history are handed it.
     dataDirectory_ = engine::FileUtils::directoryOf(cafPathText);
+    // A write cut short by a crash leaves its temporary beside the player's
+    // files; no write of ours is under way while a puzzle opens.
+    if (!dataDirectory_.empty() && isSafeDirectory(dataDirectory_)) files.removeStaleTemporaries(dataDirectory_);
     // A missing or unreadable file goes on as empty text, whose parse then
     // fails like that of any broken definition.
     std::string cafText;
     if (!files.isFileExist(cafPathText)) {
-        engine::logPrint(engine::kLogError, tag(), "File not found %s", cafPathText.c_str());
+        report(BrGenPuzzleLoadStatus::definitionMissing, engine::kLogError, "File not found " + cafPathText);
     } else if (!files.readFile(cafPathText, cafText)) {
-        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> CAF file %s could not be read",
-                         cafPathText.c_str());
+        report(BrGenPuzzleLoadStatus::definitionUnreadable, engine::kLogError,
+               "BrGenPuzzle::injectParams -> CAF file " + cafPathText + " could not be read");
         cafText.clear();
     }
     std::string cafProblem;
-    const bool cafWellFormed = parseDocument(puzzleCaf_, cafText, cafProblem);
-    if (!cafWellFormed) {
-        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> CAF file %s load error. %s",
-                         cafPathText.c_str(), cafProblem.c_str());
+    if (!parseDocument(puzzleCaf_, cafText, cafProblem)) {
+        report(BrGenPuzzleLoadStatus::definitionMalformed, engine::kLogError,
+               "BrGenPuzzle::injectParams -> CAF file " + cafPathText + " load error. " + cafProblem);
     }
 
     // The save.
     engine::assignRetained(savePath_, params ? params->getSavePath() : nullptr);
-    if (savePath_ && !savePath_->empty() && files.isFileExist(savePath_->str())) {
+    if (savePath_ && !savePath_->empty()) {
+        // A save that cannot be used is kept on disk until the player
+        // changes something (getIsSaveFileProtected): it may be a readable
+        // file tomorrow, an empty board is never better. A read error makes
+        // the whole session read-only.
         std::string text;
-        std::string problem = "File could not be read";
-        if (!files.readFile(savePath_->str(), text) || !parseDocument(puzzleSave_, text, problem)) {
+        std::string problem;
+        const std::string prefix = "BrGenPuzzle::injectParams -> save file " + savePath_->str() + " load error. ";
+        const engine::FileResult read = files.readWholeFile(savePath_->str(), text);
+        if (!read && !read.isMissing()) {
+            report(BrGenPuzzleLoadStatus::saveUnreadable, engine::kLogWarn, prefix + read.describe());
+            becomeReadOnly(savePath_->str() + " could not be read (" + read.describe() + ")");
+        } else if (read && !parseDocument(puzzleSave_, text, problem)) {
+            report(BrGenPuzzleLoadStatus::saveMalformed, engine::kLogWarn, prefix + problem);
+        }
+        if (loadResult_.getIsSaveUnreadable()) {
             puzzleSave_.reset();
-            // Kept on disk until the player changes something: it may be
-            // a readable file tomorrow, an empty board is never better.
-            saveUnreadable_ = true;
             protectSaveFile_ = true;
-            engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle::injectParams -> save file %s load error. %s",
-                             savePath_->getCString(), problem.c_str());
         }
     }
+    probeViewStateFile();
 
     engine::assignRetained(volumeId_, params ? params->getVolumeId() : nullptr);
     volumeSize_ = params ? params->getVolumeSize() : 0;
@@ -197,9 +213,9 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
         const char* saveSerial =
             puzzleSave_.document_element().child("header").child("code").attribute("serial").value();
         if (std::strcmp(cafSerial, saveSerial) != 0) {
-            engine::logPrint(engine::kLogWarn, tag(), "Save + Caf mismatch. Removing saved data");
+            report(BrGenPuzzleLoadStatus::saveMismatched, engine::kLogWarn, "Save + Caf mismatch. Removing saved data");
             puzzleSave_.reset();
-            saveMismatched_ = true;
+            protectSaveFile_ = true;
         }
     }
 
@@ -212,49 +228,62 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
 
     BrGenPuzzleFactory* factory = BrGenPuzzleFactory::getSharedFactory();
     if (!factory) {
-        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> no puzzle factory installed");
+        report(BrGenPuzzleLoadStatus::noFactory, engine::kLogError,
+               "BrGenPuzzle::injectParams -> no puzzle factory installed");
         return;
     }
     engine::assignRetained(puzzleFormat_, factory->createFormatPuzzle());
     engine::assignRetained(saveFormat_, factory->createFormatSave());
     if (!puzzleFormat_ || !saveFormat_) {
-        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> the factory made no format objects");
+        report(BrGenPuzzleLoadStatus::noFactory, engine::kLogError,
+               "BrGenPuzzle::injectParams -> the factory made no format objects");
         return;
     }
 
+    std::int64_t savedTotal = 0;
     engine::String* error = nullptr;
-    const bool cafAccepted = puzzleFormat_->fromXML(puzzleCaf_.document_element(), &error);
-    if (!cafAccepted) {
-        engine::logPrint(engine::kLogWarn, tag(), "Puzzle CAF XML parse failed: %s",
-                         error ? error->getCString() : "definition rejected without details");
+    if (!puzzleFormat_->fromXML(puzzleCaf_.document_element(), &error)) {
+        report(BrGenPuzzleLoadStatus::definitionRejected, engine::kLogWarn,
+               std::string("Puzzle CAF XML parse failed: ") +
+                   (error ? error->getCString() : "definition rejected without details"));
     } else {
         const pugi::xml_node saveRoot = puzzleSave_.document_element();
         if (saveRoot) {
             error = nullptr;
             if (!saveFormat_->fromXML(saveRoot, &error)) {
-                engine::logPrint(engine::kLogWarn, tag(), "Puzzle Save XML parse failed: %s",
-                                 error ? error->getCString() : "save rejected without details");
+                report(BrGenPuzzleLoadStatus::saveRejected, engine::kLogWarn,
+                       std::string("Puzzle Save XML parse failed: ") +
+                           (error ? error->getCString() : "save rejected without details"));
+                // The save of a cleared board ("data" holding only "empty")
+                // is refused by the save format but is ours as written.
+                if (!isClearedSave(saveRoot)) protectSaveFile_ = true;
             }
         }
-        accumulatedTime_ = std::max<std::int64_t>(0, saveFormat_->getTotal());
+        savedTotal = std::max<std::int64_t>(0, saveFormat_->getTotal());
     }
-    definitionLoaded_ = cafWellFormed && cafAccepted;
-    if (!definitionLoaded_) {
+    clock_.restart(savedTotal);
+    // Recorded before the board's init, which asks whether the save was used.
+    report(puzzleSave_.document_element() ? BrGenPuzzleLoadStatus::loaded : BrGenPuzzleLoadStatus::loadedWithoutSave,
+           engine::kLogDebug, "");
+    if (!loadResult_) {
         engine::logPrint(
             engine::kLogError, tag(),
             "BrGenPuzzle::injectParams -> definition %s not loaded; the player's files will not be written",
             cafPathText.c_str());
     }
 
-    clockStart_ = now();
-
     engine::assignRetained(board_, factory->createModelBoard());
     if (!board_) {
-        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::injectParams -> the factory made no model board");
+        report(BrGenPuzzleLoadStatus::noFactory, engine::kLogError,
+               "BrGenPuzzle::injectParams -> the factory made no model board");
         return;
     }
     board_->setPuzzleContext(this);
     board_->init(puzzleFormat_->getData(), saveFormat_);
+    checkHistoryFile();
+    // What the save held of the board, to tell at an untouched close
+    // whether the board took all of it.
+    if (getIsSaveUsed()) loadedSaveStamp_ = BrGenHistoryCheck::stampOf(puzzleSave_.document_element());
 
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_CELL_CHANGED);
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_HINT_CHANGED);
@@ -265,28 +294,33 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
 
     // A solved puzzle opens with its clock stopped.
     solved_ = board_->getIsSolved();
+    updateClock();
     setPlayTimePaused(solved_);
 }
 
-std::int64_t BrGenPuzzle::elapsedSinceClockStart() const {
-    // A wall clock that went back adds nothing.
-    return std::max<std::int64_t>(0, now() - clockStart_);
+void BrGenPuzzle::report(BrGenPuzzleLoadStatus status, int priority, const std::string& message) {
+    if (!message.empty()) engine::logPrint(priority, tag(), "%s", message.c_str());
+    loadResult_.report(status, message);
+}
+
+void BrGenPuzzle::updateClock() {
+    clock_.setFacts(playTimePaused_, solved_, board_ && board_->getIsCleared());
 }
 
 std::int64_t BrGenPuzzle::getPlayTime() const {
-    if (playTimePaused_ || solved_) return accumulatedTime_;
-    return accumulatedTime_ + elapsedSinceClockStart();
+    return clock_.getSeconds();
 }
 
 void BrGenPuzzle::setPlayTimePaused(bool paused) {
     if (paused == playTimePaused_) return;
     playTimePaused_ = paused;
-    if (paused && !solved_) {
-        accumulatedTime_ += elapsedSinceClockStart();
-    } else {
-        clockStart_ = now();
+    updateClock();
+    // Running on a board with progress (judged on the board itself, which may
+    // be ahead of the solved state kept here) is worth saving.
+    if (board_ && BrGenPlayClock::stateFor(paused, board_->getIsSolved(), board_->getIsCleared()) ==
+                      BrGenPlayClock::State::running) {
+        needSave_ = true;
     }
-    if (!paused && board_ && !board_->getIsCleared() && !board_->getIsSolved()) needSave_ = true;
     engine::NotificationCenter::getInstance().postNotification(NOTIFY_PAUSE_CHANGED);
 }
 
@@ -300,22 +334,29 @@ void BrGenPuzzle::onPuzzleChanged(engine::Ref* object) {
     const engine::String* name = update ? update->getName() : nullptr;
     const bool boardSolved = board_ && board_->getIsSolved();
     if (name && name->isEqual(NOTIFY_CLEARED)) {
-        accumulatedTime_ = 0;
-        clockStart_ = now();
+        // Restarted: from 0, counting, without a pause notification.
         playTimePaused_ = false;
+        solved_ = boardSolved;
+        updateClock();
+        clock_.restart(0);
     } else if (name && name->isEqual(NOTIFY_SOLVED)) {
-        accumulatedTime_ = 0;
+        // Filled with its solution on request: 0, and it stays 0.
         playTimePaused_ = true;
+        solved_ = boardSolved;
+        updateClock();
+        clock_.setBanked(0);
     } else if (!solved_ && boardSolved) {
-        // The completing move: freeze the time at which the player finished.
-        if (!playTimePaused_) accumulatedTime_ += elapsedSinceClockStart();
+        // The completing move: the clock banks the time at which the player finished.
         playTimePaused_ = true;
+        solved_ = true;
+        updateClock();
     } else {
         // The first move on an untouched or stopped puzzle shows at least a second.
-        if (playTimePaused_ && accumulatedTime_ <= 0) accumulatedTime_ = 1;
+        if (playTimePaused_ && clock_.getBanked() <= 0) clock_.setBanked(1);
         setPlayTimePaused(false);
+        solved_ = boardSolved;
+        updateClock();
     }
-    solved_ = board_ && board_->getIsSolved();
 }
 
 bool BrGenPuzzle::buildSaveDocument() {
@@ -368,6 +409,24 @@ bool BrGenPuzzle::writePlayerFiles() {
 
 bool BrGenPuzzle::writeSaveFile() {
     if (!buildSaveDocument()) return false;
+    if (!changedSinceOpen_ && !loadedSaveStamp_.empty() &&
+        BrGenHistoryCheck::stampOf(puzzleSave_.document_element()) != loadedSaveStamp_) {
+        // The player changed nothing, yet the board would write another
+        // state than the file holds: the file held something the board
+        // could not take (a damaged but readable save). It stays as it is.
+        engine::logPrint(engine::kLogWarn, tag(),
+                         "BrGenPuzzle::onPuzzleClosed -> %s holds more than the board could take; left as it is "
+                         "until the player changes something",
+                         savePath_->getCString());
+        protectSaveFile_ = true;
+        return true;
+    }
+    if (protectSaveFile_) {
+        // The player changed something (else the gate is closed): the save
+        // that could not be used is kept, and its history with it.
+        if (!keepBackup(savePath_->str())) return false;
+        protectHistoryFile_ = true;
+    }
     if (!engine::FileUtils::getInstance().writeFileAtomically(savePath_->str(), serialise(puzzleSave_))) {
         engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::onPuzzleClosed -> writing %s failed",
                          savePath_->getCString());
@@ -376,12 +435,21 @@ bool BrGenPuzzle::writeSaveFile() {
     engine::logPrint(engine::kLogDebug, tag(), "BrGenPuzzle -> wrote %s", savePath_->getCString());
     needSave_ = false;
     protectSaveFile_ = false;
+    // The history written next belongs to this save.
+    if (BrGenModelHistory* history = board_->getHistory()) {
+        history->setSaveStamp(BrGenHistoryCheck::stampOf(puzzleSave_.document_element()));
+    }
     return true;
 }
 
 bool BrGenPuzzle::writeHistoryFile() {
     BrGenModelHistory* history = board_ ? board_->getHistory() : nullptr;
     if (!history || !history->getIsDirty()) return true;
+    if (protectHistoryFile_) {
+        if (!changedSinceOpen_) return true;  // left as it is, like its save
+        if (!keepBackup(history->getFilePath())) return false;
+        protectHistoryFile_ = false;
+    }
     // The history logs its own failure and stays dirty for the next close.
     if (!history->saveIfDirty()) return false;
     engine::logPrint(engine::kLogDebug, tag(), "BrGenPuzzle -> wrote %s", history->getFilePath().c_str());
@@ -393,6 +461,11 @@ bool BrGenPuzzle::writeViewStateFile() {
     pugi::xml_document document;
     if (!viewStateSource_->buildViewState(document)) return true;
     const std::string path = dataDirectory_ + kViewStateFileName;
+    if (protectViewStateFile_) {
+        if (!changedSinceOpen_) return true;
+        if (!keepBackup(path)) return false;
+        protectViewStateFile_ = false;
+    }
     if (!engine::FileUtils::getInstance().writeFileAtomically(path, serialise(document))) {
         engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle::onPuzzleClosed -> writing %s failed", path.c_str());
         return false;
@@ -418,11 +491,14 @@ BrGenFormatData* BrGenPuzzle::getData() const {
 }
 
 bool BrGenPuzzle::getIsSaveUsed() const {
-    return definitionLoaded_ && !getIsSaveDiscarded() && puzzleSave_.document_element();
+    return loadResult_ && !getIsSaveDiscarded() && puzzleSave_.document_element();
 }
 
 std::string BrGenPuzzle::whyFilesAreNotWritten() const {
-    if (!definitionLoaded_) return std::string("definition ") + textOf(cafId_) + " was not loaded";
+    if (!loadResult_) {
+        return std::string("definition ") + textOf(cafId_) + " (" + loadResult_.description() + ") was not loaded";
+    }
+    if (!readOnlyReason_.empty()) return "read-only: " + readOnlyReason_;
     if (dataDirectory_.empty() || !isSafeDirectory(dataDirectory_)) {
         return "no safe data directory in \"" + std::string(textOf(cafId_)) + "\"";
     }
@@ -432,7 +508,94 @@ std::string BrGenPuzzle::whyFilesAreNotWritten() const {
         return "the main puzzle owns " + dataDirectory_;
     }
     if (getIsSaveFileProtected()) {
-        return savePath_->str() + " could not be read and nothing changed; left as it is";
+        return savePath_->str() + " could not be used and nothing changed; left as it is";
     }
     return std::string();
+}
+
+void BrGenPuzzle::becomeReadOnly(const std::string& reason) {
+    if (!readOnlyReason_.empty()) return;
+    readOnlyReason_ = reason;
+    engine::logPrint(engine::kLogError, tag(),
+                     "BrGenPuzzle::injectParams -> %s; this puzzle is read-only: nothing is written until it is "
+                     "opened again",
+                     reason.c_str());
+}
+
+void BrGenPuzzle::probeViewStateFile() {
+    // The board view reads "gui.xml" itself; opening only looks at whether
+    // it is there and sound, to know whether it may be written over.
+    if (dataDirectory_.empty()) return;
+    const std::string path = dataDirectory_ + kViewStateFileName;
+    std::string text;
+    const engine::FileResult read = engine::FileUtils::getInstance().readWholeFile(path, text);
+    if (!read) {
+        if (!read.isMissing()) becomeReadOnly(path + " could not be read (" + read.describe() + ")");
+        return;
+    }
+    pugi::xml_document document;
+    std::string problem;
+    if (!parseDocument(document, text, problem)) {
+        protectViewStateFile_ = true;
+        engine::logPrint(engine::kLogWarn, tag(),
+                         "BrGenPuzzle::injectParams -> view state %s load error. %s; kept until the player changes "
+                         "something",
+                         path.c_str(), problem.c_str());
+    }
+}
+
+void BrGenPuzzle::checkHistoryFile() {
+    BrGenModelHistory* history = board_->getHistory();
+    if (!history) return;
+    const std::string& path = history->getFilePath();
+    const engine::FileResult& read = history->getReadResult();
+    if (!read && !read.isMissing()) {
+        becomeReadOnly(path + " could not be read (" + read.describe() + ")");
+        return;
+    }
+    if (history->getIsFileDamaged()) {
+        protectHistoryFile_ = true;
+        return;
+    }
+    if (!history->getIsLoadedFromFile()) return;
+    const std::string& stamp = history->getFileSaveStamp();
+    const char* why = nullptr;
+    if (!stamp.empty()) {
+        if (stamp != BrGenHistoryCheck::stampOf(puzzleSave_.document_element())) why = "belongs to another save";
+    } else if (!BrGenHistoryCheck::agreesWithSave(history, puzzleFormat_->getData(), saveFormat_, *this)) {
+        why = "carries no stamp and its lines are not the save's";
+    }
+    if (why) {
+        engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle::injectParams -> history %s %s; it starts empty",
+                         path.c_str(), why);
+        board_->dropHistory();
+    }
+}
+
+bool BrGenPuzzle::keepBackup(const std::string& path) {
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string backup = path + kBackupSuffix;
+    // The first backup is the one worth keeping: a later damaged file is
+    // not better than it.
+    if (files.isFileExist(backup)) {
+        engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle -> %s is replaced; the earlier backup %s is kept",
+                         path.c_str(), backup.c_str());
+        return true;
+    }
+    std::string text;
+    const engine::FileResult read = files.readWholeFile(path, text);
+    if (!read) {
+        if (read.isMissing()) return true;
+        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle -> cannot keep %s as %s (%s); it is not replaced",
+                         path.c_str(), backup.c_str(), read.describe().c_str());
+        return false;
+    }
+    if (!files.writeFileAtomically(backup, text)) {
+        engine::logPrint(engine::kLogError, tag(), "BrGenPuzzle -> cannot keep %s as %s; it is not replaced",
+                         path.c_str(), backup.c_str());
+        return false;
+    }
+    engine::logPrint(engine::kLogWarn, tag(), "BrGenPuzzle -> %s could not be used; kept as %s before it is replaced",
+                     path.c_str(), backup.c_str());
+    return true;
 }

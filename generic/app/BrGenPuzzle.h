@@ -6,6 +6,8 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/String.h"
+#include "generic/app/BrGenPlayClock.h"
+#include "generic/app/BrGenPuzzleLoadResult.h"
 #include "generic/model/BrGenModelPuzzleContext.h"
 
 class BrGenFormatData;
@@ -57,6 +59,9 @@ public:
     virtual bool getPlayTimePaused() const { return playTimePaused_; }
     // Stops or restarts the clock; posts NOTIFY_PAUSE_CHANGED when the flag changes.
     virtual void setPlayTimePaused(bool paused);
+    // What the clock does now, derived from the pause flag, the solved state
+    // and the board's cleared state (BrGenPlayClock::stateFor).
+    BrGenPlayClock::State getClockState() const { return clock_.getState(); }
 
     // Reads both files, drops a save of another serial, makes the formats and
     // the board through the shared factory and starts observing.
@@ -81,17 +86,29 @@ public:
     BrGenFormatHeader* getHeader() const override;
     BrGenFormatData* getData() const;
 
-    // False when the definition could not be read (missing, not well-formed
-    // or rejected by the puzzle format). Then none of the player's files
-    // ("save.xml", "queue.xml", "gui.xml") may be written.
-    bool getIsDefinitionLoaded() const { return definitionLoaded_; }
+    // How loading went: one status with the text of the problem. The
+    // definition counts as loaded when it was read and accepted; otherwise
+    // none of the player's files ("save.xml", "queue.xml", "gui.xml") may be
+    // written.
+    const BrGenPuzzleLoadResult& getLoadResult() const { return loadResult_; }
+    bool getIsDefinitionLoaded() const { return loadResult_.getIsDefinitionLoaded(); }
     // A save file was there at opening but was not used: not readable, not
     // well-formed, or made for another definition (serial mismatch).
-    bool getIsSaveDiscarded() const { return saveUnreadable_ || saveMismatched_; }
-    // Closing now would leave "save.xml" as it is: it could not be read and
-    // the player has changed nothing since. The files kept beside it (the
-    // history) follow it.
+    bool getIsSaveDiscarded() const { return loadResult_.getIsSaveDiscarded(); }
+    // Closing now would leave "save.xml" as it is: it was there but could not
+    // be used (not readable, not well-formed, rejected by the save format, or
+    // of another serial) and the player has changed nothing since. The files
+    // kept beside it (the history) follow it. Once the player changes
+    // something, the old file is first kept as "save.xml.bak" (an earlier
+    // backup stays as it is), and so is its "queue.xml"; a damaged
+    // "queue.xml" or "gui.xml" is kept the same way.
     bool getIsSaveFileProtected() const { return protectSaveFile_ && !changedSinceOpen_; }
+    // One of the player's files was there at opening but reading it failed
+    // (an error other than "no such file": EIO, EACCES, ...). The board plays,
+    // but this puzzle writes none of the player's files; the reason says
+    // which file and why ("" when not read-only), for the host to show.
+    bool getIsReadOnly() const { return !readOnlyReason_.empty(); }
+    const std::string& getReadOnlyReason() const { return readOnlyReason_; }
     // Directory of the open "caf.xml" with its trailing '/', where the
     // player's files live; "" when the params named no definition path.
     // Worked out once, when the puzzle is loaded.
@@ -102,7 +119,7 @@ public:
 
     // The one gate for the player's files: true when this puzzle may write
     // "save.xml", "queue.xml" and "gui.xml" now: its definition was loaded,
-    // its data directory is known and safe, it has a save path, it was not
+    // it is not read-only (getIsReadOnly), its data directory is known and safe, it has a save path, it was not
     // replaced as the main puzzle, no main puzzle other than it uses that
     // directory, and its save is not kept as it is (getIsSaveFileProtected).
     bool getMayWriteFiles() const { return whyFilesAreNotWritten().empty(); }
@@ -117,6 +134,8 @@ public:
     static const char* const kSaveNamespaceDomain;
     // "gui.xml", in the data directory.
     static const char* const kViewStateFileName;
+    // ".bak": what a file that could not be used is kept as before it is replaced.
+    static const char* const kBackupSuffix;
 
 private:
     bool buildSaveDocument();
@@ -125,7 +144,20 @@ private:
     bool writeSaveFile();
     bool writeHistoryFile();
     bool writeViewStateFile();
-    std::int64_t elapsedSinceClockStart() const;
+    void becomeReadOnly(const std::string& reason);
+    // Opening: whether "gui.xml" is readable and well-formed.
+    void probeViewStateFile();
+    // Opening, after the board's init: a history read error makes the puzzle
+    // read-only, a damaged file is protected, and a history that does not
+    // belong to the save is dropped.
+    void checkHistoryFile();
+    // Copies `path` to path + ".bak" unless a backup is there; false (and
+    // `path` must not be replaced) when the copy could not be made.
+    bool keepBackup(const std::string& path);
+    // Logs a load problem (a message of "" logs nothing) and records it.
+    void report(BrGenPuzzleLoadStatus status, int priority, const std::string& message);
+    // The one place the clock is told its facts.
+    void updateClock();
     void resetState();
 
     BrGenFormatPuzzle* puzzleFormat_ = nullptr;
@@ -144,18 +176,22 @@ private:
     int volumeSize_ = 0;
     int puzzleIndex_ = -1;
     bool playTimePaused_ = false;
-    std::int64_t accumulatedTime_ = 0;
-    std::int64_t clockStart_ = 0;
+    BrGenPlayClock clock_;
     engine::String* savePath_ = nullptr;
     std::string dataDirectory_;
 
+    BrGenPuzzleLoadResult loadResult_;
     // Replaced as the main puzzle: it never writes again.
     bool retired_ = false;
-    bool definitionLoaded_ = false;
-    bool saveUnreadable_ = false;
-    bool saveMismatched_ = false;
-    // The unreadable save on disk is kept until the player changes something.
+    // Files there at opening that could not be used: kept as they are until
+    // the player changes something, then backed up before they are replaced.
     bool protectSaveFile_ = false;
+    bool protectHistoryFile_ = false;
+    bool protectViewStateFile_ = false;
+    std::string readOnlyReason_;
+    // The stamp of the save's board state as read; "" when no save was used.
+    std::string loadedSaveStamp_;
+    // The player changed something since the puzzle was opened.
     bool changedSinceOpen_ = false;
     BrGenViewStateSource* viewStateSource_ = nullptr;
 };

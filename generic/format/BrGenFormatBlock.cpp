@@ -1,7 +1,7 @@
 #include "generic/format/BrGenFormatBlock.h"
 
-#include "generic/app/BrAppUtils.h"
 #include "generic/format/BrGenFormatError.h"
+#include "generic/format/BrGenFormatList.h"
 
 namespace {
 const char* const kSource = "generic/format/BrGenFormatBlock";
@@ -13,22 +13,16 @@ BrGenFormatBlock::~BrGenFormatBlock() {
 }
 
 bool BrGenFormatBlock::fromXML(pugi::xml_node node, engine::String** error) {
-    const pugi::xml_attribute type = node.attribute("type");
-    if (!type) {
-        BrGenFormatError::setMissing(error, kSource, "type");
-        return false;
-    }
+    const pugi::xml_attribute type = BrGenFormatError::requireAttribute(node, "type", error, kSource);
+    if (!type) return false;
     engine::assignRetained(type_, engine::String::create(type.value()));
     pugi::xml_attribute sum = node.attribute("sum");
     if (!sum) sum = node.attribute("value");
     if (sum) sum_ = sum.as_int();
     if (const pugi::xml_attribute x = node.attribute("x")) x_ = x.as_int();
     if (const pugi::xml_attribute y = node.attribute("y")) y_ = y.as_int();
-    const char* text = node.text().get();
-    if (!*text) {
-        BrGenFormatError::setMissing(error, kSource, "text()");
-        return false;
-    }
-    engine::assignRetained(cells_, BrAppUtils::stringComponentsSeparatedByString(text, " "));
+    const char* text = BrGenFormatError::requireText(node, error, kSource);
+    if (!text) return false;
+    engine::assignRetained(cells_, BrGenFormatList::read(text));
     return true;
 }

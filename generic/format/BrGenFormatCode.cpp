@@ -22,11 +22,8 @@ bool BrGenFormatCode::fromXML(pugi::xml_node node, engine::String** error) {
     };
     const Item items[] = {{"family", &family_}, {"variant", &variant_}, {"model", &model_}};
     for (const Item& item : items) {
-        const pugi::xml_attribute attribute = node.attribute(item.name);
-        if (!attribute) {
-            BrGenFormatError::setMissing(error, kSource, item.name);
-            return false;
-        }
+        const pugi::xml_attribute attribute = BrGenFormatError::requireAttribute(node, item.name, error, kSource);
+        if (!attribute) return false;
         engine::assignRetained(*item.field, engine::String::create(attribute.value()));
     }
     return true;

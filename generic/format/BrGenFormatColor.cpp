@@ -28,17 +28,11 @@ std::uint32_t BrGenFormatColor::parseHex(const char* text) {
 }
 
 bool BrGenFormatColor::fromXML(pugi::xml_node node, engine::String** error) {
-    const pugi::xml_attribute id = node.attribute("id");
-    if (!id) {
-        BrGenFormatError::setMissing(error, kSource, "id");
-        return false;
-    }
+    const pugi::xml_attribute id = BrGenFormatError::requireAttribute(node, "id", error, kSource);
+    if (!id) return false;
     id_ = id.as_int();
-    const pugi::xml_attribute rgb = node.attribute("rgb");
-    if (!rgb) {
-        BrGenFormatError::setMissing(error, kSource, "rgb");
-        return false;
-    }
+    const pugi::xml_attribute rgb = BrGenFormatError::requireAttribute(node, "rgb", error, kSource);
+    if (!rgb) return false;
     rgb_ = parseHex(rgb.value());
     return true;
 }

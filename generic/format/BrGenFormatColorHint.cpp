@@ -8,10 +8,7 @@ const char* const kSource = "generic/format/BrGenFormatColorHint";
 
 bool BrGenFormatColorHint::fromXML(pugi::xml_node node, engine::String** error) {
     for (const char* name : {"x", "y", "color"}) {
-        if (!node.attribute(name)) {
-            BrGenFormatError::setMissing(error, kSource, name);
-            return false;
-        }
+        if (!BrGenFormatError::requireAttribute(node, name, error, kSource)) return false;
     }
     x_ = node.attribute("x").as_int();
     y_ = node.attribute("y").as_int();

@@ -13,10 +13,7 @@ BrGenFormatData::~BrGenFormatData() {
 }
 
 bool BrGenFormatData::fromXML(pugi::xml_node node, engine::String** error) {
-    const pugi::xml_node dimensions = node.child("dimensions");
-    if (!dimensions) {
-        BrGenFormatError::setMissing(error, kSource, "dimensions");
-        return false;
-    }
+    const pugi::xml_node dimensions = BrGenFormatError::requireChild(node, "dimensions", error, kSource);
+    if (!dimensions) return false;
     return dimensions_->fromXML(dimensions, error);
 }

@@ -6,13 +6,6 @@
 
 namespace {
 
-// Hands a new object to an owning field, dropping the field's old one.
-template <class T>
-void replaceOwned(T*& field, T* fresh) {
-    engine::releaseAndClear(field);
-    field = fresh;
-}
-
 engine::String* newChildText(pugi::xml_node node, const char* child) {
     return new engine::String(node.child(child).text().get());
 }
@@ -51,17 +44,17 @@ engine::String* BrGenFormatHeader::getDifficultyName() const {
 }
 
 bool BrGenFormatHeader::fromXML(pugi::xml_node node, engine::String** error) {
-    replaceOwned(guid_, newChildText(node, "guid"));
-    replaceOwned(serialNumber_, newChildText(node, "serialNumber"));
-    replaceOwned(builderVersion_, newChildText(node, "builderVersion"));
-    replaceOwned(creationDate_, newChildText(node, "creationDate"));
+    engine::adopt(guid_, newChildText(node, "guid"));
+    engine::adopt(serialNumber_, newChildText(node, "serialNumber"));
+    engine::adopt(builderVersion_, newChildText(node, "builderVersion"));
+    engine::adopt(creationDate_, newChildText(node, "creationDate"));
 
-    replaceOwned(formatVersion_, new BrGenFormatVersion());
+    engine::adopt(formatVersion_, new BrGenFormatVersion());
     if (!formatVersion_->fromXML(node.child("formatVersion"), error)) return false;
-    replaceOwned(code_, new BrGenFormatCode());
+    engine::adopt(code_, new BrGenFormatCode());
     if (!code_->fromXML(node.child("code"), error)) return false;
 
-    replaceOwned(name_, new engine::String(node.select_node("properties/text[@name='name']").node().text().get()));
+    engine::adopt(name_, new engine::String(node.select_node("properties/text[@name='name']").node().text().get()));
     difficulty_ = node.select_node("properties/numeric[@name='difficulty']/@value").attribute().as_int();
 
     // Numeric entries first, then text ones, so a text property overrides a
@@ -76,6 +69,6 @@ bool BrGenFormatHeader::fromXML(pugi::xml_node node, engine::String** error) {
         const pugi::xml_node item = text.node();
         properties->setObject(engine::String::create(item.text().get()), item.attribute("name").value());
     }
-    replaceOwned(properties_, properties);
+    engine::adopt(properties_, properties);
     return true;
 }

@@ -13,11 +13,8 @@ BrGenFormatPalette::~BrGenFormatPalette() {
 }
 
 bool BrGenFormatPalette::fromXML(pugi::xml_node node, engine::String** error) {
-    const pugi::xml_attribute size = node.attribute("size");
-    if (!size) {
-        BrGenFormatError::setMissing(error, kSource, "size");
-        return false;
-    }
+    const pugi::xml_attribute size = BrGenFormatError::requireAttribute(node, "size", error, kSource);
+    if (!size) return false;
     size_ = size.as_int();
 
     colors_->removeAllObjects();

@@ -1,7 +1,7 @@
 #include "generic/format/BrGenFormatPath.h"
 
-#include "generic/app/BrAppUtils.h"
 #include "generic/format/BrGenFormatError.h"
+#include "generic/format/BrGenFormatList.h"
 
 namespace {
 const char* const kSource = "generic/format/BrGenFormatPath";
@@ -14,23 +14,18 @@ BrGenFormatPath::~BrGenFormatPath() {
 }
 
 bool BrGenFormatPath::fromXML(pugi::xml_node node, engine::String** error) {
-    const pugi::xml_attribute color = node.attribute("color");
-    if (!color) {
-        BrGenFormatError::setMissing(error, kSource, "color");
-        return false;
-    }
+    const pugi::xml_attribute color = BrGenFormatError::requireAttribute(node, "color", error, kSource);
+    if (!color) return false;
     setColorId(color.as_int());
     const pugi::xml_attribute id = node.attribute("id");
     if (id) setId(id.as_int());
-    setCells(BrAppUtils::stringComponentsSeparatedByString(node.text().get(), " "));
+    setCells(BrGenFormatList::read(node));
     return true;
 }
 
 bool BrGenFormatPath::toXML(pugi::xml_node node) {
     node.append_attribute("color") = colorId_;
     node.append_attribute("id") = id_;
-    // No text node at all for an empty list, so it is written as an empty element.
-    const engine::String* joined = BrAppUtils::arrayComponentsJoinedByString(cells_, " ");
-    if (!joined->empty()) node.text().set(joined->getCString());
+    BrGenFormatList::write(node, cells_);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "generic/format/BrGenFormatPencilMark.h"
 
-#include "generic/app/BrAppUtils.h"
 #include "generic/format/BrGenFormatError.h"
+#include "generic/format/BrGenFormatList.h"
 
 namespace {
 const char* const kSource = "generic/format/BrGenFormatPencilMark";
@@ -14,20 +14,15 @@ BrGenFormatPencilMark::~BrGenFormatPencilMark() {
 }
 
 bool BrGenFormatPencilMark::fromXML(pugi::xml_node node, engine::String** error) {
-    const pugi::xml_attribute index = node.attribute("index");
-    if (!index) {
-        BrGenFormatError::setMissing(error, kSource, "index");
-        return false;
-    }
+    const pugi::xml_attribute index = BrGenFormatError::requireAttribute(node, "index", error, kSource);
+    if (!index) return false;
     setIndex(index.as_int());
-    engine::assignRetained(marks_, BrAppUtils::stringComponentsSeparatedByString(node.text().get(), " "));
+    engine::assignRetained(marks_, BrGenFormatList::read(node));
     return true;
 }
 
 bool BrGenFormatPencilMark::toXML(pugi::xml_node node) {
     node.append_attribute("index") = index_;
-    // No text node at all for an empty list, so it is written as an empty element.
-    const engine::String* joined = BrAppUtils::arrayComponentsJoinedByString(marks_, " ");
-    if (!joined->empty()) node.text().set(joined->getCString());
+    BrGenFormatList::write(node, marks_);
     return true;
 }

@@ -14,16 +14,11 @@ BrGenFormatPuzzle::~BrGenFormatPuzzle() {
 }
 
 void BrGenFormatPuzzle::adoptData(BrGenFormatData* data) {
-    if (data == data_) return;
-    engine::releaseAndClear(data_);
-    data_ = data;
+    engine::adopt(data_, data);
 }
 
 bool BrGenFormatPuzzle::fromXML(pugi::xml_node node, engine::String** error) {
-    const pugi::xml_node header = node.child("header");
-    if (!header) {
-        BrGenFormatError::setMissing(error, kSource, "header");
-        return false;
-    }
+    const pugi::xml_node header = BrGenFormatError::requireChild(node, "header", error, kSource);
+    if (!header) return false;
     return header_->fromXML(header, error);
 }

@@ -1,7 +1,7 @@
 #include "generic/format/BrGenFormatRow.h"
 
-#include "generic/app/BrAppUtils.h"
 #include "generic/format/BrGenFormatError.h"
+#include "generic/format/BrGenFormatList.h"
 
 namespace {
 const char* const kSource = "generic/format/BrGenFormatRow";
@@ -20,19 +20,14 @@ BrGenFormatRow::~BrGenFormatRow() {
 bool BrGenFormatRow::fromXML(pugi::xml_node node, engine::String** error) {
     const pugi::xml_attribute y = node.attribute("y");
     if (y) y_ = y.as_int();
-    const char* text = node.text().get();
-    if (!*text) {
-        BrGenFormatError::setMissing(error, kSource, "text()");
-        return false;
-    }
-    setCells(BrAppUtils::stringComponentsSeparatedByString(text, " "));
+    const char* text = BrGenFormatError::requireText(node, error, kSource);
+    if (!text) return false;
+    setCells(BrGenFormatList::read(text));
     return true;
 }
 
 bool BrGenFormatRow::toXML(pugi::xml_node node) {
     node.append_attribute("y") = y_;
-    // No text node at all for an empty list, so it is written as an empty element.
-    const engine::String* joined = BrAppUtils::arrayComponentsJoinedByString(cells_, " ");
-    if (!joined->empty()) node.text().set(joined->getCString());
+    BrGenFormatList::write(node, cells_);
     return true;
 }

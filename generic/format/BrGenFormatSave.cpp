@@ -27,32 +27,20 @@ BrGenFormatSave::~BrGenFormatSave() {
 
 bool BrGenFormatSave::fromXML(pugi::xml_node node, engine::String** error) {
     if (!node) return true;
-    const pugi::xml_node header = node.child("header");
-    if (!header) {
-        BrGenFormatError::setMissing(error, kSource, "header");
-        return false;
-    }
-    const pugi::xml_node time = header.child("time");
-    if (!time) {
-        BrGenFormatError::setMissing(error, kSource, "time");
-        return false;
-    }
+    const pugi::xml_node header = BrGenFormatError::requireChild(node, "header", error, kSource);
+    if (!header) return false;
+    const pugi::xml_node time = BrGenFormatError::requireChild(header, "time", error, kSource);
+    if (!time) return false;
     setFirstSave(attributeText(time, "firstSave"));
     setLastSave(attributeText(time, "lastSave"));
     setTotal(time.attribute("total").as_int());
 
-    const pugi::xml_node flags = header.child("flags");
-    if (!flags) {
-        BrGenFormatError::setMissing(error, kSource, "flags");
-        return false;
-    }
+    const pugi::xml_node flags = BrGenFormatError::requireChild(header, "flags", error, kSource);
+    if (!flags) return false;
     setSolved(flags.attribute("solved").as_bool());
 
-    const pugi::xml_node code = header.child("code");
-    if (!code) {
-        BrGenFormatError::setMissing(error, kSource, "code");
-        return false;
-    }
+    const pugi::xml_node code = BrGenFormatError::requireChild(header, "code", error, kSource);
+    if (!code) return false;
     setFamilyRef(attributeText(code, "familyRef"));
     setVariantRef(attributeText(code, "variantRef"));
     setMemberRef(attributeText(code, "memberRef"));

@@ -59,15 +59,25 @@ class BrGenPuzzle;
 // fingers; handlePanGesture for one finger in pan mode (isPanOnly_).
 // Results: the begin (direct mode), press and drag handlers' results become
 // isDragging_; handleMultiBeginGesture returning false refuses the second
-// touch. Points passed are board space: the touch point in direct mode, the
-// cursor in cursor mode (see the table in each handler's comment).
+// touch. Points passed are board space: handleBeginGesture gets the touch
+// point in direct mode and the cursor in cursor mode; the tap and press
+// handlers get the press point (the touch's start in direct mode, the cursor
+// in cursor mode); all the others get the cursor. A board menu
+// (setBoardMenu, normally a BrGenGuiBoardMenu kept off the touch dispatch)
+// is offered each new touch first.
 //
 // Time comes from engine::Clock::current(), so gestures are deterministic
 // under a manual clock.
 //
 // Files. The board registers itself with its puzzle as the view-state
-// source; the puzzle writes "gui.xml" in its closing order, through its own
-// gate. The board reads "gui.xml" from the puzzle's data directory.
+// source and reads "gui.xml" from the puzzle's data directory. The puzzle
+// writes it: last in its closing order (buildViewState), and when the view
+// is reset (saveGuiDataToXML), always through its gate.
+//
+// Closing (NOTIFY_SYSTEM_APP_CLOSING, NOTIFY_SYSTEM_PUZZLE_CLOSING). The
+// tracked touches end without a tap and without handleEndGesture, so a
+// close never makes a move after the save; a running zoom or pan jumps to
+// the minimum zoom; actions and timers stop. The board stays usable.
 class BrGenGuiBoard : public engine::Layer, public BrGenViewStateSource {
 public:
     // Tag of the congratulations overlay in the background layer, of its
@@ -212,7 +222,7 @@ public:
     // Fills the document with root "gui" and saveGuiData(root). Asked by the
     // puzzle in its closing order, it first settles the view as onClosing
     // does and gives nothing (false) for a cleared puzzle. False while the
-    // board has no model board.
+    // board has no model board or has not read its view state yet.
     bool buildViewState(pugi::xml_document& document) override;
 
     // ---- Plain members --------------------------------------------------

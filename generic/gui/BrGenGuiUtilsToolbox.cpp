@@ -39,10 +39,6 @@ long long wholeTowardZero(double value, long long lo, long long hi) {
     return static_cast<long long>(value);
 }
 
-std::uint8_t byteOf(float value) {
-    return static_cast<std::uint8_t>(wholeTowardZero(value, 0, 255));
-}
-
 float clampUnit(float value) {
     if (std::isnan(value)) return 0.0f;
     return std::min(1.0f, std::max(0.0f, value));
@@ -129,23 +125,56 @@ Color4F BrGenGuiUtils::getColorWithOpacity(const Color4F& color, float opacity) 
     return Color4F(color.r * t + (1.0f - t), color.g * t + (1.0f - t), color.b * t + (1.0f - t), 1.0f);
 }
 
+// The byte forms are worked out in whole numbers: with t = n / 255 the mixes
+// are exact fractions over 255, and truncating them in floats lands one
+// below the exact value now and then.
 Color3B BrGenGuiUtils::getColorWithOpacity(const Color3B& color, int opacity) {
-    const float t = clampUnit(static_cast<float>(opacity) / 255.0f);
-    auto channel = [t](std::uint8_t c) { return byteOf(((c / 255.0f) * t + (1.0f - t)) * 255.0f); };
+    const int o = std::clamp(opacity, 0, 255);
+    // ((c / 255)·t + (1 − t))·255 = (c·o + 255·(255 − o)) / 255
+    auto channel = [o](std::uint8_t c) { return static_cast<std::uint8_t>((c * o + 255 * (255 - o)) / 255); };
     return Color3B(channel(color.r), channel(color.g), channel(color.b));
 }
 
 Color3B BrGenGuiUtils::getColorBlended(const Color3B& a, const Color3B& b, int amount) {
-    const float t = clampUnit(static_cast<float>(amount) / 255.0f);
-    auto channel = [t](std::uint8_t ca, std::uint8_t cb) {
-        return byteOf(((ca / 255.0f) * t + (cb / 255.0f) * (1.0f - t)) * 255.0f);
+    const int m = std::clamp(amount, 0, 255);
+    // ((a / 255)·t + (b / 255)·(1 − t))·255 = (a·m + b·(255 − m)) / 255
+    auto channel = [m](std::uint8_t ca, std::uint8_t cb) {
+        return static_cast<std::uint8_t>((ca * m + cb * (255 - m)) / 255);
     };
     return Color3B(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b));
 }
 
+namespace {
+
+// (1 − t)·a + t·b = a + t·(b − a), truncated and kept to a byte, exactly:
+// t is a float, mantissa·2^exponent, so t·(b − a) is a whole number divided
+// by a power of two.
+std::uint8_t interpolatedChannel(int a, int b, float t) {
+    const int d = b - a;
+    if (d == 0 || std::isnan(t)) return static_cast<std::uint8_t>(a);
+    // Far outside 0..1 the channel is pushed to an end whatever a and b are.
+    if (std::fabs(t) > 512.0f) return (t > 0) == (d > 0) ? 255 : 0;
+    int exponent = 0;
+    const double mantissa = std::frexp(static_cast<double>(t), &exponent);
+    const long long scaled = static_cast<long long>(std::ldexp(mantissa, 24)) * d;  // t·d·2^(24 − exponent)
+    const int shift = 24 - exponent;                                                // at least 15
+    long long whole;
+    if (shift >= 62) {
+        whole = scaled < 0 ? -1 : 0;  // |t·d| < 1
+    } else {
+        const long long divisor = 1LL << shift;
+        whole = scaled / divisor;
+        if (scaled % divisor != 0 && scaled < 0) --whole;  // floor
+    }
+    // The value is below 0 only when it truncates to 0 or is clamped there.
+    return static_cast<std::uint8_t>(std::clamp<long long>(a + whole, 0, 255));
+}
+
+}  // namespace
+
 Color3B BrGenGuiUtils::getColorInterpolated(const Color3B& a, const Color3B& b, float t) {
-    auto channel = [t](std::uint8_t ca, std::uint8_t cb) { return byteOf((1.0f - t) * ca + t * cb); };
-    return Color3B(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b));
+    return Color3B(interpolatedChannel(a.r, b.r, t), interpolatedChannel(a.g, b.g, t),
+                   interpolatedChannel(a.b, b.b, t));
 }
 
 unsigned BrGenGuiUtils::getGradientForColor(unsigned packed, float amount, bool darken) {

@@ -106,18 +106,12 @@ bool BrGenModelBoard::init(BrGenFormatData* data, BrGenFormatSave* save) {
     engine::assignRetained(save_, save);
     // The definition's height is not trusted to size anything: rows grow as
     // cells are mapped.
-    engine::releaseAndClear(rows_);
-    rows_ = new engine::Array();
-    engine::releaseAndClear(solutionValues_);
-    solutionValues_ = new engine::Array();
-    engine::releaseAndClear(currentValues_);
-    currentValues_ = new engine::Array();
-    engine::releaseAndClear(initialValues_);
-    initialValues_ = new engine::Array();
-    engine::releaseAndClear(cellRows_);
-    cellRows_ = new engine::Array();
-    engine::releaseAndClear(cellCols_);
-    cellCols_ = new engine::Array();
+    engine::adopt(rows_, new engine::Array());
+    engine::adopt(solutionValues_, new engine::Array());
+    engine::adopt(currentValues_, new engine::Array());
+    engine::adopt(initialValues_, new engine::Array());
+    engine::adopt(cellRows_, new engine::Array());
+    engine::adopt(cellCols_, new engine::Array());
     filledAtStart_ = 0;
     solvedCells_ = 0;
     filledCells_ = 0;
@@ -166,8 +160,7 @@ void BrGenModelBoard::updateExtraUserChange() {}
 void BrGenModelBoard::clear() {
     engine::Array* values = new engine::Array();
     values->addObjectsFromArray(initialValues_);
-    engine::releaseAndClear(currentValues_);
-    currentValues_ = values;
+    engine::adopt(currentValues_, values);
     calculateSolvedCellsCount();
     groupDepth_ = 0;
     if (history_) history_->reset();
@@ -177,8 +170,7 @@ void BrGenModelBoard::clear() {
 void BrGenModelBoard::solve() {
     engine::Array* values = new engine::Array();
     values->addObjectsFromArray(solutionValues_);
-    engine::releaseAndClear(currentValues_);
-    currentValues_ = values;
+    engine::adopt(currentValues_, values);
     solvedCells_ = getCellsCount();
     filledCells_ = getCellsCount();
     groupDepth_ = 0;
@@ -195,13 +187,11 @@ engine::Ref* BrGenModelBoard::getCellCurrentObject(int index) const {
 }
 
 int BrGenModelBoard::getCellSolution(int index) const {
-    auto* boxed = dynamic_cast<engine::Integer*>(getCellSolutionObject(index));
-    return boxed ? boxed->getValue() : nullValue();
+    return engine::intValueOr(getCellSolutionObject(index), nullValue());
 }
 
 int BrGenModelBoard::getCellCurrent(int index) const {
-    auto* boxed = dynamic_cast<engine::Integer*>(getCellCurrentObject(index));
-    return boxed ? boxed->getValue() : nullValue();
+    return engine::intValueOr(getCellCurrentObject(index), nullValue());
 }
 
 void BrGenModelBoard::setCellCurrentObject(int index, engine::Ref* object, bool addToHistory, BrGenObjectXml* data) {
@@ -286,9 +276,7 @@ int BrGenModelBoard::getCellIndex(int row, int col) const {
     if (row < 0 || col < 0) return INT_MIN;
     auto* cells =
         dynamic_cast<engine::Array*>(BrGenModelUtils::safeArrayObjectAtIndex(rows_, static_cast<unsigned>(row)));
-    auto* boxed =
-        dynamic_cast<engine::Integer*>(BrGenModelUtils::safeArrayObjectAtIndex(cells, static_cast<unsigned>(col)));
-    return boxed ? boxed->getValue() : INT_MIN;
+    return engine::intValueOr(BrGenModelUtils::safeArrayObjectAtIndex(cells, static_cast<unsigned>(col)), INT_MIN);
 }
 
 int BrGenModelBoard::getCellIndex(const BrGenModelPosition* position) const {
@@ -297,16 +285,14 @@ int BrGenModelBoard::getCellIndex(const BrGenModelPosition* position) const {
 
 int BrGenModelBoard::mappedRow(int index) const {
     if (index < 0) return INT_MIN;
-    auto* boxed = dynamic_cast<engine::Integer*>(
-        BrGenModelUtils::safeArrayObjectAtIndex(cellRows_, static_cast<unsigned>(index)));
-    return boxed ? boxed->getValue() : INT_MIN;
+    return engine::intValueOr(BrGenModelUtils::safeArrayObjectAtIndex(cellRows_, static_cast<unsigned>(index)),
+                              INT_MIN);
 }
 
 int BrGenModelBoard::mappedCol(int index) const {
     if (index < 0) return INT_MIN;
-    auto* boxed = dynamic_cast<engine::Integer*>(
-        BrGenModelUtils::safeArrayObjectAtIndex(cellCols_, static_cast<unsigned>(index)));
-    return boxed ? boxed->getValue() : INT_MIN;
+    return engine::intValueOr(BrGenModelUtils::safeArrayObjectAtIndex(cellCols_, static_cast<unsigned>(index)),
+                              INT_MIN);
 }
 
 BrGenModelPosition* BrGenModelBoard::getCellPosition(int index) const {

@@ -118,6 +118,9 @@ public:
     // one step; with trim the undone entries cannot be redone.
     void undo(bool trim);
     void redo();
+    // Replaces the history by an empty one on the same file, which the next
+    // write then replaces: for a history found not to belong to the save.
+    void dropHistory() { makeHistory(false); }
 
     // Notifications (sender: this board).
     void dispatchEvent(const char* name);

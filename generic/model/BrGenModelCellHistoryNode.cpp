@@ -5,7 +5,7 @@
 
 #include "engine/base/Boxed.h"
 #include "engine/platform/Log.h"
-#include "generic/app/BrAppUtils.h"
+#include "generic/base/BrGenBaseFamily.h"
 #include "generic/format/BrGenFormatError.h"
 #include "generic/model/BrGenModelUtils.h"
 #include "generic/model/BrGenObjectXml.h"
@@ -102,7 +102,7 @@ bool BrGenModelCellHistoryNode::initWithCoder(pugi::xml_node element, engine::St
         if (BrGenObjectXml::isWithinDepth(child, BrGenObjectXml::kMaxDepth)) {
             data = BrGenObjectXml::create(child);
         } else {
-            engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
+            engine::logPrint(engine::kLogWarn, BrGenBaseFamily::getLogTag(),
                              "BrGenModelCellHistoryNode::initWithCoder -> payload nested deeper than %d levels dropped",
                              BrGenObjectXml::kMaxDepth);
         }
@@ -125,6 +125,5 @@ bool BrGenModelCellHistoryNode::encodeWithCoder(pugi::xml_node element) {
 }
 
 int BrGenModelCellHistoryNode::intOf(const engine::Ref* value, int fallback) {
-    const auto* boxed = dynamic_cast<const engine::Integer*>(value);
-    return boxed ? boxed->getValue() : fallback;
+    return engine::intValueOr(value, fallback);
 }

@@ -5,12 +5,14 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
-#include "generic/app/BrAppUtils.h"
+#include "generic/base/BrGenBaseFamily.h"
+#include "generic/base/BrGenBaseText.h"
 #include "generic/model/BrGenModelCellHistoryNode.h"
 #include "generic/model/BrGenModelHistoryNode.h"
 #include "generic/model/BrGenModelUtils.h"
 
 const char* const BrGenModelHistory::kFileName = "queue.xml";
+const char* const BrGenModelHistory::kSaveStampAttribute = "saveCrc32";
 
 BrGenModelHistory::BrGenModelHistory() = default;
 
@@ -38,16 +40,25 @@ void BrGenModelHistory::init(bool load) {
 void BrGenModelHistory::load() {
     if (path_.empty()) return;
     const engine::FileUtils& files = engine::FileUtils::getInstance();
-    if (!files.isFileExist(path_)) return;
     std::string text;
-    files.readFile(path_, text);
+    readResult_ = files.readWholeFile(path_, text);
+    if (!readResult_) {
+        if (!readResult_.isMissing()) {
+            engine::logPrint(engine::kLogError, BrGenBaseFamily::getLogTag(),
+                             "BrGenModelHistory::init -> data file %s could not be read. %s", path_.c_str(),
+                             readResult_.describe().c_str());
+        }
+        return;
+    }
     auto document = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
     if (!result) {
-        engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
+        fileDamaged_ = true;
+        engine::logPrint(engine::kLogWarn, BrGenBaseFamily::getLogTag(),
                          "BrGenModelHistory::init -> data file %s load error. %s", path_.c_str(), result.description());
         return;
     }
+    loadedFromFile_ = true;
     entries_ = new engine::Array();
     engine::Ref* placeholder = BrGenModelUtils::placeholderObject();
     pugi::xml_node root = document->document_element();
@@ -66,6 +77,14 @@ void BrGenModelHistory::load() {
     const int count = static_cast<int>(entries_->count());
     const int position = root.attribute("position").as_int(0);
     position_ = (position >= 0 && position < count) ? position : count;
+    fileSaveStamp_ = root.attribute(kSaveStampAttribute).value();
+    saveStamp_ = fileSaveStamp_;
+}
+
+void BrGenModelHistory::setSaveStamp(const std::string& stamp) {
+    saveStamp_ = stamp;
+    // A file stamped for another save must be written again, changed or not.
+    if (saveStamp_ != fileSaveStamp_ && !path_.empty()) dirty_ = true;
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::entryAt(std::size_t index) const {
@@ -194,17 +213,19 @@ bool BrGenModelHistory::save() {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("history");
     root.append_attribute("position").set_value(position_);
+    if (!saveStamp_.empty()) root.append_attribute(kSaveStampAttribute).set_value(saveStamp_.c_str());
     if (entries_) {
         for (std::size_t i = 0; i < entries_->count(); ++i) encodeHistoryNode(entryAt(i), root.append_child("node"));
     }
     std::ostringstream stream;
     document.save(stream, "\t", pugi::format_default, pugi::encoding_utf8);
     if (!engine::FileUtils::getInstance().writeFileAtomically(path_, stream.str())) {
-        engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(), "BrGenModelHistory::save -> cannot write %s",
+        engine::logPrint(engine::kLogError, BrGenBaseFamily::getLogTag(), "BrGenModelHistory::save -> cannot write %s",
                          path_.c_str());
         return false;
     }
     dirty_ = false;
+    fileSaveStamp_ = saveStamp_;
     return true;
 }
 
@@ -213,7 +234,7 @@ bool BrGenModelHistory::saveIfDirty() {
 }
 
 void BrGenModelHistory::clearHistoryForPuzzle(const char* puzzleId) {
-    if (!puzzleId || !BrAppUtils::isSafePathComponent(puzzleId)) return;
+    if (!puzzleId || !BrGenBaseText::isSafePathComponent(puzzleId)) return;
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     const std::string path = files.getWritablePath() + puzzleId + ".history";
     if (files.isFileExist(path)) files.removeFile(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
 #include "engine/base/String.h"
+#include "engine/platform/FileUtils.h"
 
 class BrGenModelHistoryNode;
 
@@ -24,6 +26,9 @@ class BrGenModelHistoryNode;
 class BrGenModelHistory : public engine::Ref {
 public:
     static const char* const kFileName;  // "queue.xml"
+    // The root's attribute naming the save the file belongs to (see
+    // setSaveStamp); readers that do not know it pass it by.
+    static const char* const kSaveStampAttribute;  // "saveCrc32"
 
     ~BrGenModelHistory() override;
 
@@ -67,6 +72,20 @@ public:
     // true when the file is up to date afterwards.
     bool saveIfDirty();
 
+    // How loading went: the file's read (failed and not isMissing: there
+    // but unreadable), a file there but not well-formed (the history then
+    // starts empty), or a file whose entries were taken.
+    const engine::FileResult& getReadResult() const { return readResult_; }
+    bool getIsFileDamaged() const { return fileDamaged_; }
+    bool getIsLoadedFromFile() const { return loadedFromFile_; }
+
+    // The stamp of the save this history belongs to, written as the root's
+    // kSaveStampAttribute; a stamp other than the file's makes the history
+    // changed, so that the file is written again for the new save.
+    void setSaveStamp(const std::string& stamp);
+    // The stamp the loaded file carried; "" for none (older files).
+    const std::string& getFileSaveStamp() const { return fileSaveStamp_; }
+
     // Deletes "<writable dir><puzzleId>.history" when it exists.
     static void clearHistoryForPuzzle(const char* puzzleId);
 
@@ -82,6 +101,11 @@ private:
     // Drops every entry from place count on.
     void truncate(std::size_t count);
 
+    engine::FileResult readResult_ = engine::FileResult::failed(engine::FileStep::Open, ENOENT);
+    bool fileDamaged_ = false;
+    bool loadedFromFile_ = false;
+    std::string saveStamp_;
+    std::string fileSaveStamp_;
     int position_ = -1;
     engine::Array* entries_ = nullptr;
     bool dirty_ = false;

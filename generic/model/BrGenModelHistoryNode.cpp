@@ -51,13 +51,11 @@ bool BrGenModelHistoryNode::init(engine::String* dataType) {
 }
 
 bool BrGenModelHistoryNode::initWithCoder(pugi::xml_node element, engine::String** error) {
-    pugi::xml_attribute attribute = element.attribute("dataType");
+    const pugi::xml_attribute attribute =
+        BrGenFormatError::requireAttribute(element, "dataType", error, kSource, "initWithCoder");
+    // An entry without a kind still reads as one with an empty kind.
     init(dataTypeString(attribute.value()));
-    if (!attribute) {
-        BrGenFormatError::setMissing(error, kSource, "dataType", "initWithCoder");
-        return false;
-    }
-    return true;
+    return static_cast<bool>(attribute);
 }
 
 bool BrGenModelHistoryNode::encodeWithCoder(pugi::xml_node element) {

@@ -4,7 +4,7 @@
 
 #include "engine/base/Boxed.h"
 #include "engine/platform/Log.h"
-#include "generic/app/BrAppUtils.h"
+#include "generic/base/BrGenBaseFamily.h"
 #include "generic/model/BrGenModelBoard.h"
 #include "generic/model/BrGenModelIntSet.h"
 #include "generic/model/BrGenModelPosition.h"
@@ -24,7 +24,7 @@ BrGenModelIntSet* BrGenModelMutableBridgesMap::makeSetAt(engine::Array* sparse, 
 
 int BrGenModelMutableBridgesMap::addBridge(int islandA, int islandB, const BrGenModelBoard* board) {
     if (islandA < 0 || islandB < 0) {
-        engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(),
+        engine::logPrint(engine::kLogError, BrGenBaseFamily::getLogTag(),
                          "BrGenModelMutableBridgesMap::addBridge: island %d or %d out of range", islandA, islandB);
         return -1;
     }

@@ -4,7 +4,7 @@
 
 #include "engine/base/Boxed.h"
 #include "engine/platform/Log.h"
-#include "generic/app/BrAppUtils.h"
+#include "generic/base/BrGenBaseFamily.h"
 #include "generic/model/BrGenModelIntSet.h"
 
 namespace {
@@ -18,7 +18,7 @@ bool bitsCountingTableFilled = false;
 
 bool growSparseArray(engine::Array* array, unsigned int index, engine::Ref* filler, const char* caller) {
     if (index >= BrGenModelUtils::kMaxSparseIndex) {
-        engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(), "BrGenModelUtils::%s: index %u out of range",
+        engine::logPrint(engine::kLogError, BrGenBaseFamily::getLogTag(), "BrGenModelUtils::%s: index %u out of range",
                          caller, index);
         return false;
     }
@@ -106,9 +106,9 @@ engine::Array* BrGenModelUtils::reversedArray(const engine::Array* array) {
 bool BrGenModelUtils::isObjectsEqual(const engine::Ref* a, const engine::Ref* b) {
     if (!a || !b) return false;
     if (a == b) return true;
-    const auto* boxedA = dynamic_cast<const engine::Integer*>(a);
-    const auto* boxedB = dynamic_cast<const engine::Integer*>(b);
-    if (boxedA && boxedB) return boxedA->getValue() == boxedB->getValue();
+    const std::optional<int> valueA = engine::intValueOf(a);
+    const std::optional<int> valueB = engine::intValueOf(b);
+    if (valueA && valueB) return *valueA == *valueB;
     return a->isEqual(b);
 }
 
@@ -178,8 +178,7 @@ engine::Array* BrGenModelUtils::createArrayFromIndexSet(const BrGenModelIntSet* 
 bool BrGenModelUtils::isArrayOfIntsHasValue(const engine::Array* array, int value) {
     if (!array) return false;
     for (engine::Ref* element : *array) {
-        auto* boxed = dynamic_cast<engine::Integer*>(element);
-        if (boxed && boxed->getValue() == value) return true;
+        if (engine::intValueOf(element) == value) return true;
     }
     return false;
 }

@@ -31,17 +31,38 @@ bool BrGenObjectXml::copyToObject(BrGenObjectXmlInit* target) const {
     return error == nullptr;
 }
 
-void BrGenObjectXml::copyXmlNode(pugi::xml_node destination, pugi::xml_node source) {
-    if (!destination || !source) return;
+namespace {
+
+// True when node is ancestor itself or lies somewhere below it.
+bool isWithin(pugi::xml_node node, pugi::xml_node ancestor) {
+    for (; node; node = node.parent()) {
+        if (node == ancestor) return true;
+    }
+    return false;
+}
+
+void appendContent(pugi::xml_node destination, pugi::xml_node source) {
     for (pugi::xml_attribute attribute : source.attributes()) {
         destination.append_attribute(attribute.name()).set_value(attribute.value());
     }
-    // Stop at the child that was last on entry, so copying a node into itself
-    // never walks over its own fresh copies.
-    for (pugi::xml_node child = source.first_child(), last = source.last_child(); child; child = child.next_sibling()) {
+    for (pugi::xml_node child : source.children()) {
         if (child.type() == pugi::node_element) destination.append_copy(child);
-        if (child == last) break;
     }
+}
+
+}  // namespace
+
+void BrGenObjectXml::copyXmlNode(pugi::xml_node destination, pugi::xml_node source) {
+    if (!destination || !source) return;
+    if (!isWithin(destination, source)) {
+        appendContent(destination, source);
+        return;
+    }
+    // Copying a node onto itself or into its own descendant would walk over
+    // the copies as they are made: copy from a snapshot of the source.
+    pugi::xml_document snapshot;
+    appendContent(snapshot.append_child("snapshot"), source);
+    appendContent(destination, snapshot.document_element());
 }
 
 bool BrGenObjectXml::isWithinDepth(pugi::xml_node node, int maxDepth) {

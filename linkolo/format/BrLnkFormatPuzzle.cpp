@@ -12,10 +12,7 @@ BrLnkFormatPuzzle::BrLnkFormatPuzzle() {
 
 bool BrLnkFormatPuzzle::fromXML(pugi::xml_node node, engine::String** error) {
     if (!BrGenFormatPuzzle::fromXML(node, error)) return false;
-    const pugi::xml_node data = node.child("data");
-    if (!data) {
-        BrGenFormatError::setMissing(error, kSource, "data");
-        return false;
-    }
+    const pugi::xml_node data = BrGenFormatError::requireChild(node, "data", error, kSource);
+    if (!data) return false;
     return getData()->fromXML(data, error);
 }

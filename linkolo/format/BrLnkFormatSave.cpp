@@ -15,11 +15,8 @@ BrLnkFormatSave::~BrLnkFormatSave() {
 bool BrLnkFormatSave::fromXML(pugi::xml_node node, engine::String** error) {
     if (!node) return true;
     if (!BrGenFormatSave::fromXML(node, error)) return false;
-    const pugi::xml_node solution = node.child("data").child("solution");
-    if (!solution) {
-        BrGenFormatError::setMissing(error, kSource, "solution");
-        return false;
-    }
+    const pugi::xml_node solution = BrGenFormatError::requireChild(node.child("data"), "solution", error, kSource);
+    if (!solution) return false;
     if (!solution_) setSolution(engine::autoreleased(new BrLnkFormatSaveSolution()));
     return solution_->fromXML(solution, error);
 }

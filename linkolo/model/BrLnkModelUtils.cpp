@@ -17,8 +17,7 @@ int indexOfItemInArrayOfIntegersContainsInt(const engine::Array* array, int valu
     if (!array) return -1;
     const std::size_t n = array->count();
     for (std::size_t i = 0; i < n; ++i) {
-        auto* boxed = dynamic_cast<engine::Integer*>(array->objectAtIndex(i));
-        if (boxed && boxed->getValue() == value) return static_cast<int>(i);
+        if (engine::intValueOf(array->objectAtIndex(i)) == value) return static_cast<int>(i);
     }
     return -1;
 }

@@ -32,6 +32,24 @@ TEST(RefTest, AutoreleaseDefersTheReleaseToTheDrain) {
     EXPECT_EQ(deaths, 1);
 }
 
+TEST(RefTest, AdoptTakesOverTheCallersReference) {
+    int deaths = 0;
+    Tracked* held = nullptr;
+    engine::adopt(held, new Tracked(&deaths));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->getReferenceCount(), 1u);
+    Tracked* first = held;
+    engine::adopt(held, new Tracked(&deaths));  // the old one goes
+    EXPECT_EQ(deaths, 1);
+    EXPECT_NE(held, first);
+    held->retain();  // handing over the one already held drops the extra reference
+    engine::adopt(held, held);
+    EXPECT_EQ(held->getReferenceCount(), 1u);
+    engine::adopt(held, static_cast<Tracked*>(nullptr));
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(deaths, 2);
+}
+
 TEST(RefTest, DrainAlsoReleasesObjectsAutoreleasedDuringTheDrain) {
     int deaths = 0;
     struct Chain : Ref {
@@ -54,9 +72,15 @@ TEST(StringTest, LeadingNumberAndComparison) {
         const char* text;
         int value;
     } cases[] = {
-        {"42", 42},         {"  -7 apples", -7}, {"+3", 3}, {"abc", 0}, {"", 0},
-        {"99999999999999999999", 2147483647},   {"-99999999999999999999", -2147483647 - 1},
-        {"2147483647", 2147483647},             {"-2147483648", -2147483647 - 1},
+        {"42", 42},
+        {"  -7 apples", -7},
+        {"+3", 3},
+        {"abc", 0},
+        {"", 0},
+        {"99999999999999999999", 2147483647},
+        {"-99999999999999999999", -2147483647 - 1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
     };
     for (const auto& c : cases) EXPECT_EQ(String(c.text).intValue(), c.value) << c.text;
 
@@ -122,4 +146,21 @@ TEST(GeometryTest, PointEqualityToleratesLessThanTwoToTheMinus23) {
     EXPECT_NE(Point(0, 0), Point(step, 0));
     EXPECT_TRUE(Rect(0, 0, 10, 10).containsPoint(Point(10, 10)));
     EXPECT_FALSE(Rect(0, 0, 10, 10).containsPoint(Point(10.5f, 1)));
+}
+
+TEST(BoxedTest, IntValueOfTakesOnlyBoxedIntegers) {
+    auto* seven = new engine::Integer(7);
+    auto* text = new engine::String("7");
+    auto* real = new engine::Float(7.0f);
+    EXPECT_EQ(engine::intValueOf(seven), 7);
+    EXPECT_EQ(engine::intValueOr(seven, -1), 7);
+    for (const engine::Ref* other :
+         {static_cast<engine::Ref*>(nullptr), static_cast<engine::Ref*>(text), static_cast<engine::Ref*>(real)}) {
+        EXPECT_FALSE(engine::intValueOf(other).has_value());
+        EXPECT_NE(engine::intValueOf(other), 0);  // empty compares unequal to every int
+        EXPECT_EQ(engine::intValueOr(other, -5), -5);
+    }
+    seven->release();
+    text->release();
+    real->release();
 }

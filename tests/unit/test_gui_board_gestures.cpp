@@ -306,6 +306,9 @@ TEST_F(BoardGesturesTest, MotionClassification) {
         {"together", {100, 200}, {200, 200}, {105, 200}, {195, 200}, 2},
         {"twist", {100, 200}, {200, 200}, {100, 196}, {200, 204}, 3},
         {"nothing moves", {100, 200}, {200, 200}, {100, 200}, {200, 200}, 1},
+        // Met at one point: no direction from the midpoint, so no radial or
+        // tangential part; the movements cancel out.
+        {"coincident", {140, 200}, {160, 200}, {150, 200}, {150, 200}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,6 +323,10 @@ TEST_F(BoardGesturesTest, MotionClassification) {
         second->setTouchInfo(2, c.b1);
         board->runAnalyze();
         EXPECT_EQ(board->getTouchesKind(), c.kind);
+        if (c.a1 == c.b1) {
+            EXPECT_EQ(board->smoothedRadial(), 0.0f);
+            EXPECT_EQ(board->smoothedTangential(), 0.0f);
+        }
         play({{0.02, 'u', 1, c.a1.x, c.a1.y}, {0, 'u', 2, c.b1.x, c.b1.y}});
     }
     // Smoothing: 0.6 of the old value and 0.4 of the new.

@@ -128,12 +128,19 @@ TEST_F(BoardViewStateTest, StoredValuesAreClampedAndMissingOnesTakeTheDefaults) 
     }
 }
 
-TEST_F(BoardViewStateTest, DamagedFileResetsTheViewAndIsRewritten) {
-    writeFile(guiPath(), "<gui><Scale value='2'/><Position");
+TEST_F(BoardViewStateTest, DamagedFileResetsTheViewAndIsReplacedOnlyAfterAChange) {
+    const char* damaged = "<gui><Scale value='2'/><Position";
+    writeFile(guiPath(), damaged);
     TestGuiBoard* board = show();
     EXPECT_FLOAT_EQ(board->getScale(), 280.0f / 275);
     EXPECT_EQ(selected(), std::make_pair(4, 5));
+    // The damaged file is kept while the player changes nothing...
+    EXPECT_EQ(readFile(guiPath()), damaged);
+    // ...and once something changes, it is backed up and replaced at closing.
+    model()->post(NOTIFY_CELL_CHANGED);
+    close();
     EXPECT_NE(readFile(guiPath()).find("<Scale value=\"1.01818\" />"), std::string::npos);
+    EXPECT_EQ(readFile(guiPath() + ".bak"), damaged);
 }
 
 TEST_F(BoardViewStateTest, NothingIsWrittenForAPuzzleWhoseFilesMayNotBeWritten) {
@@ -204,9 +211,10 @@ TEST_F(BoardViewStateTest, ClosingWritesTheViewStateAfterTheSave) {
     for (const auto& line : log_.lines()) {
         if (line.text.find("-> wrote ") != std::string::npos) writes.push_back(line.text);
     }
-    ASSERT_EQ(writes.size(), 2u) << log_.joined();
+    ASSERT_EQ(writes.size(), 3u) << log_.joined();
     EXPECT_NE(writes[0].find("save.xml"), std::string::npos);
-    EXPECT_NE(writes[1].find("gui.xml"), std::string::npos);
+    EXPECT_NE(writes[1].find("queue.xml"), std::string::npos);
+    EXPECT_NE(writes[2].find("gui.xml"), std::string::npos);
 }
 
 TEST_F(BoardViewStateTest, ClosingBeforeTheFirstFrameKeepsTheStoredView) {

@@ -2,6 +2,8 @@
 // polygons for grid paths and groups, dotted points, rectangles. No GL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,34 @@ TEST_F(GuiUtilsTest, OpacityAndBlendingEndsAreExact) {
         ASSERT_EQ(BrGenGuiUtils::getColorInterpolated(colour, other, 0.0f), colour) << v;
         ASSERT_EQ(BrGenGuiUtils::getColorInterpolated(colour, other, 1.0f), other) << v;
     }
+}
+
+TEST_F(GuiUtilsTest, ByteColourMixesAreTheExactFormulasTruncated) {
+    // One channel over its whole byte range, against the formulas worked out
+    // exactly: with t = n / 255 each mix is a fraction over 255; a float t
+    // times a channel difference is exact in a double.
+    const float ts[] = {0.1f, 0.3f, 0.7f, 0.9f, 1.0f / 3.0f, 0.5f, 0.99f, -0.25f, 1.5f};
+    for (int c = 0; c < 256; ++c) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        for (int n = 0; n < 256; ++n) {
+            const int other = (c * 7 + n) % 256;
+            ASSERT_EQ(BrGenGuiUtils::getColorWithOpacity(Color3B(byte, 0, 0), n).r, (c * n + 255 * (255 - n)) / 255)
+                << c << " at opacity " << n;
+            ASSERT_EQ(BrGenGuiUtils::getColorBlended(Color3B(0, byte, 0), Color3B(0, other, 0), n).g,
+                      (c * n + other * (255 - n)) / 255)
+                << c << " over " << other << " by " << n;
+        }
+        for (const float t : ts) {
+            for (const int other : {0, 1, 100, 254, 255}) {
+                const double exact = c + static_cast<double>(t) * (other - c);
+                const int expected = static_cast<int>(std::clamp(std::trunc(exact), 0.0, 255.0));
+                ASSERT_EQ(BrGenGuiUtils::getColorInterpolated(Color3B(0, 0, byte), Color3B(0, 0, other), t).b, expected)
+                    << c << " to " << other << " at " << t;
+            }
+        }
+    }
+    // 255·190 / 255 exactly; the float evaluation gave 189.
+    EXPECT_EQ(BrGenGuiUtils::getColorWithOpacity(Color3B(0, 0, 0), 65), Color3B(190, 190, 190));
 }
 
 TEST_F(GuiUtilsTest, ColourMixing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -470,4 +471,46 @@ TEST(ModelHistoryTest, ADeeplyNestedPayloadIsDroppedNotSavedAtQuadraticCost) {
     EXPECT_TRUE(history->save());
     EXPECT_LT(testing_support::readFile(path).size(), 4000u);
     engine::AutoreleasePool::getInstance().drain();
+}
+
+namespace {
+
+std::string flat(pugi::xml_node node) {
+    std::ostringstream out;
+    node.print(out, "", pugi::format_raw);
+    return out.str();
+}
+
+}  // namespace
+
+TEST(ObjectXmlTest, CopyXmlNodeCopiesOnceEvenOntoItselfOrIntoItsOwnDescendant) {
+    const char* source = "<s a=\"1\" b=\"2\"><c x=\"3\"><d/></c>text<e/></s>";
+    struct Case {
+        const char* what;
+        const char* destination;  // path from the source element; "" for the source itself, "-" for another tree
+        const char* expected;     // the source element afterwards, or the other tree's
+    } cases[] = {
+        {"another tree", "-", "<t a=\"1\" b=\"2\"><c x=\"3\"><d/></c><e/></t>"},
+        {"onto itself", "",
+         "<s a=\"1\" b=\"2\" a=\"1\" b=\"2\"><c x=\"3\"><d/></c>text<e/><c x=\"3\"><d/></c><e/></s>"},
+        {"into its child", "c",
+         "<s a=\"1\" b=\"2\"><c x=\"3\" a=\"1\" b=\"2\"><d/><c x=\"3\"><d/></c><e/></c>text<e/></s>"},
+        {"into its grandchild", "c/d",
+         "<s a=\"1\" b=\"2\"><c x=\"3\"><d a=\"1\" b=\"2\"><c x=\"3\"><d/></c><e/></d></c>text<e/></s>"},
+    };
+    for (const Case& c : cases) {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(source));
+        pugi::xml_node s = document.document_element();
+        pugi::xml_document other;
+        pugi::xml_node destination = s;
+        if (std::string(c.destination) == "-") {
+            destination = other.append_child("t");
+        } else if (*c.destination) {
+            destination = s.first_element_by_path(c.destination);
+        }
+        ASSERT_TRUE(destination) << c.what;
+        BrGenObjectXml::copyXmlNode(destination, s);
+        EXPECT_EQ(flat(destination.root() == document.root() ? s : destination), c.expected) << c.what;
+    }
 }

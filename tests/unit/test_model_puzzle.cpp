@@ -211,10 +211,12 @@ TEST_F(ModelPuzzleTest, StaleForeignAndDamagedFilesNeverCorruptWhatIsDrawn) {
         Lines drawn;       // after opening
         bool historyKept;  // the queue was loaded
     } cases[] = {
-        {"save_three_lines.xml", "queue_stale.xml", {{2, 1}, {3, 2}, {4, 3}}, true},
-        {"save_three_lines.xml", "queue_foreign.xml", {{2, 1}, {3, 2}, {4, 3}}, true},
+        // A history without a stamp of its save is taken only when its lines are the save's.
+        {"save_three_lines.xml", "queue_unstamped_agreeing.xml", {{2, 1}, {3, 2}, {4, 3}}, true},
+        {"save_three_lines.xml", "queue_stale.xml", {{2, 1}, {3, 2}, {4, 3}}, false},
+        {"save_three_lines.xml", "queue_foreign.xml", {{2, 1}, {3, 2}, {4, 3}}, false},
         {"save_three_lines.xml", "queue_broken.xml", {{2, 1}, {3, 2}, {4, 3}}, false},
-        {"save_hostile_chains.xml", "queue_foreign.xml", {{2, 1}, {3, 2}, {4, 3}}, true},
+        {"save_hostile_chains.xml", "queue_foreign.xml", {{2, 1}, {3, 2}, {4, 3}}, false},
         // A save of another definition or one that is not well-formed takes its history with it.
         {"save_foreign.xml", "queue_stale.xml", {}, false},
         {"save_damaged.xml", "queue_stale.xml", {}, false},

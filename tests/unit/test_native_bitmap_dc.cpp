@@ -7,35 +7,18 @@
 #include "generic/gui/BrGenGuiImage.h"
 #include "generic/gui/BrGenGuiUtils.h"
 #include "generic/gui/GenNativeBitmapDC.h"
+#include "tests/support/FakeJni.h"
 #include "tests/support/TestSupport.h"
 
 using testing_support::LogCapture;
 
 namespace {
 
-// Just enough of a JNI environment for the receiver: one byte array, read
-// with GetArrayLength and GetByteArrayRegion.
-struct FakeJni {
-    std::vector<std::uint8_t> bytes;
-    JNINativeInterface_ table{};
-    JNIEnv env{};
+using testing_support::FakeJni;
 
-    FakeJni() {
-        table.GetArrayLength = [](JNIEnv* e, jarray) -> jsize { return static_cast<jsize>(self(e)->bytes.size()); };
-        table.GetByteArrayRegion = [](JNIEnv* e, jbyteArray, jsize start, jsize length, jbyte* out) {
-            std::memcpy(out, self(e)->bytes.data() + start, static_cast<std::size_t>(length));
-        };
-        table.ExceptionCheck = [](JNIEnv*) -> jboolean { return JNI_FALSE; };
-        table.reserved0 = this;
-        env.functions = &table;
-    }
-    static FakeJni* self(JNIEnv* e) { return static_cast<FakeJni*>(e->functions->reserved0); }
-    // Any non-null handle stands for the one array.
-    jbyteArray array() { return reinterpret_cast<jbyteArray>(this); }
-    void send(jint width, jint height, jbyteArray pixels) {
-        Java_com_brellinpuzzles_generic_GenNativeBitmap_nativeInitBitmapDC(&env, nullptr, width, height, pixels);
-    }
-};
+void send(FakeJni& jni, jint width, jint height, jbyteArray pixels) {
+    Java_com_brellinpuzzles_generic_GenNativeBitmap_nativeInitBitmapDC(jni.env(), nullptr, width, height, pixels);
+}
 
 class NativeBitmapDCTest : public ::testing::Test {
 protected:
@@ -57,7 +40,7 @@ TEST_F(NativeBitmapDCTest, SwapAlphaMovesTheTopByteToTheBottom) {
 TEST_F(NativeBitmapDCTest, ReceivedPixelsAreHeldAsAlphaRedGreenBlue) {
     FakeJni jni;
     jni.bytes = {10, 20, 30, 255, 1, 2, 3, 4};
-    jni.send(2, 1, jni.array());
+    send(jni, 2, 1, jni.array());
     ASSERT_NE(dc.getPixels(), nullptr);
     EXPECT_EQ(dc.getWidth(), 2);
     EXPECT_EQ(dc.getHeight(), 1);
@@ -86,11 +69,11 @@ TEST_F(NativeBitmapDCTest, UntrustworthyBitmapsAreRefusedAndNothingStaleIsKept) 
     for (const Case& c : cases) {
         FakeJni jni;
         jni.bytes.assign(16 * 4, 7);
-        jni.send(4, 4, jni.array());  // an earlier bitmap, still held
+        send(jni, 4, 4, jni.array());  // an earlier bitmap, still held
         ASSERT_NE(dc.getPixels(), nullptr);
         jni.bytes.assign(c.bytes, 9);
         LogCapture log;
-        jni.send(c.width, c.height, c.nullArray ? nullptr : jni.array());
+        send(jni, c.width, c.height, c.nullArray ? nullptr : jni.array());
         EXPECT_EQ(dc.getPixels(), nullptr) << c.what;
         EXPECT_EQ(dc.getWidth(), 0) << c.what;
         EXPECT_EQ(dc.getHeight(), 0) << c.what;
@@ -101,9 +84,9 @@ TEST_F(NativeBitmapDCTest, UntrustworthyBitmapsAreRefusedAndNothingStaleIsKept) 
 TEST_F(NativeBitmapDCTest, ALongerArrayIsReadOnlyAsFarAsTheBitmapAndASecondCallbackReplacesTheFirst) {
     FakeJni jni;
     jni.bytes = {1, 2, 3, 4, 99, 99, 99, 99};
-    jni.send(1, 1, jni.array());
+    send(jni, 1, 1, jni.array());
     jni.bytes = {5, 6, 7, 8, 99, 99, 99, 99};
-    jni.send(1, 1, jni.array());  // the first buffer is freed (the leak checker sees it)
+    send(jni, 1, 1, jni.array());  // the first buffer is freed (the leak checker sees it)
     ASSERT_NE(dc.getPixels(), nullptr);
     EXPECT_EQ(std::vector<std::uint8_t>(dc.getPixels(), dc.getPixels() + 4), (std::vector<std::uint8_t>{8, 5, 6, 7}));
     const std::unique_ptr<std::uint8_t[]> taken = dc.takePixels();
@@ -116,7 +99,7 @@ TEST_F(NativeBitmapDCTest, ALongerArrayIsReadOnlyAsFarAsTheBitmapAndASecondCallb
 TEST_F(NativeBitmapDCTest, WithoutAHostNoImageOrTextureIsMadeFromStalePixels) {
     FakeJni jni;
     jni.bytes.assign(4 * 4, 200);
-    jni.send(2, 2, jni.array());
+    send(jni, 2, 2, jni.array());
     ASSERT_NE(dc.getPixels(), nullptr);
     LogCapture log;
     auto* image = new BrGenGuiImage();

@@ -7,6 +7,7 @@
 
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JniHelper.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "tests/support/TestSupport.h"
@@ -49,7 +50,7 @@ TEST(FileUtilsTest, FailedWriteKeepsTheOldFileAndReportsFailure) {
     struct rlimit small = previous;
     small.rlim_cur = 16;
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = files.writeFileAtomically(path, std::string(4096, 'n'));
+    const bool written = files.writeFileAtomically(path, std::string(4096, 'n')).ok();
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -121,4 +122,34 @@ TEST(ClockTest, ManualClockReplacesTheWallClock) {
         EXPECT_DOUBLE_EQ(engine::Clock::current().nowSeconds(), 1001.25);
     }
     EXPECT_GE(engine::Clock::current().nowSeconds(), before);
+}
+
+// What the host's strings and the core's texts become on the other side:
+// modified UTF-8 as Java writes it is taken as well as standard UTF-8, and
+// nothing invalid reaches either side.
+TEST(JavaStringsTest, UtfConvertersTakeModifiedUtf8AndReplaceWhatIsInvalid) {
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::u16string units;
+    } toJava[] = {
+        {"embedded NUL", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+        {"NUL as C0 80", "a\xC0\x80" "b", std::u16string(u"a\0b", 3)},
+        {"four-byte character", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"encoded surrogate pair", "\xED\xA0\xBD\xED\xB8\x80", u"\U0001F600"},
+        {"lone encoded high surrogate", "\xED\xA0\xBDx", u"\uFFFDx"},
+        {"lone encoded low surrogate", "\xED\xB8\x80", u"\uFFFD"},
+        {"overlong slash", "\xC0\xAF", u"\uFFFD"},
+        {"stray continuation", "\x80z", u"\uFFFDz"},
+        {"truncated sequence", "\xE2\x82", u"\uFFFD"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD"},
+    };
+    for (const auto& c : toJava) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine::utf8ToUtf16(c.utf8), c.units);
+    }
+    // Back to the core: always standard UTF-8, a lone surrogate as U+FFFD.
+    EXPECT_EQ(engine::utf16ToUtf8(std::u16string(u"a\0\U0001F600", 4)), std::string("a\0\xF0\x9F\x98\x80", 6));
+    EXPECT_EQ(engine::utf16ToUtf8(std::u16string(1, char16_t(0xD83D)) + u"x"), "\xEF\xBF\xBDx");
+    EXPECT_EQ(engine::utf16ToUtf8(std::u16string(1, char16_t(0xDE00))), "\xEF\xBF\xBD");
 }

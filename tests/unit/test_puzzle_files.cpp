@@ -141,7 +141,7 @@ TEST_F(PuzzleFilesTest, AClosedGateWritesNothingAndAsksNoView) {
         const char* logged;
     } cases[] = {
         {"definition not loaded", "<puzzle>", "", "was not loaded; save not written"},
-        {"unreadable save, nothing changed", "", "<ssavn:save", "could not be read and nothing changed"},
+        {"unreadable save, nothing changed", "", "<ssavn:save", "could not be used and nothing changed"},
     };
     const std::string caf = readFile(dir + "caf.xml");
     for (const Case& c : cases) {

@@ -16,8 +16,10 @@
 #include "engine/platform/FileUtils.h"
 #include "generic/app/BrGenModelUpdateNotification.h"
 #include "generic/app/BrGenNotifications.h"
+#include "generic/app/BrGenPlayClock.h"
 #include "generic/app/BrGenPuzzle.h"
 #include "generic/app/BrGenPuzzleFactory.h"
+#include "generic/app/BrGenPuzzleLoadResult.h"
 #include "generic/app/BrGenPuzzleParams.h"
 #include "generic/model/BrGenModelBoard.h"
 #include "linkolo/format/BrLnkFormatPuzzle.h"
@@ -524,4 +526,91 @@ TEST_F(PuzzleObjectTest, ParamsKeepWhatTheyAreGiven) {
     EXPECT_EQ(params->getVolumeId()->str(), "vol");
     EXPECT_EQ(params->getVolumeSize(), 9);
     EXPECT_EQ(params->getPuzzleIndex(), 4);
+}
+
+TEST_F(PuzzleObjectTest, TheLoadOutcomeIsOneStatusWithItsMessage) {
+    using S = BrGenPuzzleLoadStatus;
+    const std::string caf = fixture("caf.xml");
+    const std::string save = fixture("save.xml");
+    struct Case {
+        const char* what;
+        std::string caf;   // "" for no file
+        std::string save;  // "" for no file
+        S status;
+        const char* message;  // part of the message
+        bool definitionLoaded, saveDiscarded, saveUsed;
+    } cases[] = {
+        {"both used", caf, save, S::loaded, "", true, false, true},
+        {"no save", caf, "", S::loadedWithoutSave, "", true, false, false},
+        {"save rejected", caf, replaced(save, "<flags solved=\"false\" />", ""), S::saveRejected,
+         "Puzzle Save XML parse failed: ", true, false, true},
+        {"save not well-formed", caf, "<ssavn:save><header>", S::saveMalformed, "save.xml load error. ", true, true,
+         false},
+        {"save of another serial", caf, replaced(save, "SN-2001", "SN-9"), S::saveMismatched, "Save + Caf mismatch",
+         true, true, false},
+        {"definition missing", "", save, S::definitionMissing, "File not found ", false, false, false},
+        {"definition not well-formed", "<puzzle>", "", S::definitionMalformed, "caf.xml load error. ", false, false,
+         false},
+        {"definition rejected", replaced(caf, "<palette size=\"1\">", "<palette>"), save, S::definitionRejected,
+         "Puzzle CAF XML parse failed: ", false, false, false},
+        // The definition's problem outweighs the save's, found first.
+        {"both broken", "<puzzle>", "<ssavn:save>", S::definitionMalformed, "caf.xml load error. ", false, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        std::remove((dir_ + "caf.xml").c_str());
+        std::remove(savePath().c_str());
+        writePuzzle(c.caf, c.save);
+        const BrGenPuzzleLoadResult& result = open()->getLoadResult();
+        EXPECT_EQ(result.getStatus(), c.status) << c.what << ": " << result.description();
+        EXPECT_NE(result.getMessage().find(c.message), std::string::npos) << c.what << ": " << result.getMessage();
+        EXPECT_EQ(c.message[0] == '\0', result.getMessage().empty()) << c.what;
+        EXPECT_EQ(static_cast<bool>(result), c.definitionLoaded) << c.what;
+        EXPECT_EQ(result.getIsSaveDiscarded(), c.saveDiscarded) << c.what;
+        EXPECT_EQ(BrGenPuzzle::mainPuzzle()->getIsSaveUsed(), c.saveUsed) << c.what;
+    }
+
+    // Without a factory nothing is made: the weightiest status.
+    writePuzzle(caf, save);
+    BrGenPuzzleFactory::setSharedFactory(nullptr);
+    EXPECT_EQ(open()->getLoadResult().getStatus(), S::noFactory);
+    EXPECT_FALSE(BrGenPuzzle::mainPuzzle()->getMayWriteFiles());
+}
+
+TEST(PlayClockTest, TheStateFollowsFromPauseSolvedAndCleared) {
+    using St = BrGenPlayClock::State;
+    struct Case {
+        bool paused, solved, cleared;
+        St state;
+    } cases[] = {
+        {false, false, false, St::running}, {false, false, true, St::idle},   {true, false, false, St::paused},
+        {true, false, true, St::paused},    {false, true, false, St::solved}, {true, true, false, St::solved},
+        {true, true, true, St::solved},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BrGenPlayClock::stateFor(c.paused, c.solved, c.cleared), c.state)
+            << c.paused << c.solved << c.cleared;
+    }
+
+    // Time is banked when the clock stops counting and counted again from the
+    // moment it starts; moving between counting states does not lose a second.
+    engine::ScopedManualClock manual(5000);
+    BrGenPlayClock clock;
+    clock.restart(7);
+    clock.setFacts(false, false, true);
+    manual.clock().advance(3);
+    clock.setFacts(false, false, false);
+    manual.clock().advance(2);
+    EXPECT_EQ(clock.getSeconds(), 12);
+    clock.setFacts(true, false, false);
+    manual.clock().advance(100);
+    EXPECT_EQ(clock.getSeconds(), 12);
+    clock.setFacts(false, true, false);  // unpaused but solved: it stays
+    manual.clock().advance(100);
+    EXPECT_EQ(clock.getSeconds(), 12);
+    clock.setFacts(false, false, false);
+    manual.clock().advance(1);
+    EXPECT_EQ(clock.getSeconds(), 13);
+    manual.clock().advance(-60);  // the wall clock went back
+    EXPECT_EQ(clock.getSeconds(), 12);
 }

@@ -38,6 +38,12 @@ public final class GenAppUtils {
     /** True in a 64-bit build of the native core. */
     public static native boolean isRuntimeArch64();
 
+    /**
+     * What the catalogue shows of the puzzle whose files lie in dataDirectory, read without
+     * opening its board and without writing anything; GenCatalogueSummary reads the array.
+     */
+    public static native int[] nativeCatalogueSummary(String dataDirectory);
+
     private static int intProperty(String key, int fallback) {
         try {
             return Integer.parseInt(HostAssets.device().getProperty(key, Integer.toString(fallback)).trim());
