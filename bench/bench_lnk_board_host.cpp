@@ -42,6 +42,7 @@
 #include "engine/render/TextureAtlas.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/gui/BrGenGuiImage.h"
+#include "generic/gui/BrGenGuiUtils.h"
 #include "linkolo/format/BrLnkFormatDot.h"
 #include "linkolo/gui/BrLnkGuiBoard.h"
 #include "linkolo/model/BrLnkModelBoard.h"
@@ -153,6 +154,10 @@ void BM_HostBitmapsAlone(benchmark::State& state) {
     };
     std::vector<LineRequest> lines;
     const float height = model->getBoardSize().height;
+    // The sizes the board asks for: its line bitmaps follow the content
+    // scale and the window's zoom factor.
+    const float contentScale = engine::Renderer::getInstance().getContentScaleFactor();
+    const float zoomFactor = BrGenGuiUtils::getZoomFactor();
     for (engine::Ref* element : *model->getLines()) {
         auto* line = static_cast<BrLnkModelLine*>(element);
         BrLnkFormatDot* a = model->getSourceDot(line->getDotId2_low());
@@ -160,7 +165,8 @@ void BM_HostBitmapsAlone(benchmark::State& state) {
         lines.push_back({BrLnkGuiBoard::lineBitmapFor(
             Point(static_cast<float>(a->getX()), static_cast<float>(a->getY())),
             Point(static_cast<float>(b->getX()), static_cast<float>(b->getY())), height, board->getLineWidth(),
-            1.0f / board->getTextureScale(), board->getTextureScale(), 1.0f, 1.0f, true, board->getMaxTextureSize())});
+            1.0f / board->getTextureScale(), board->getTextureScale(), contentScale, zoomFactor, true,
+            board->getMaxTextureSize())});
     }
     const int d = BrLnkGuiBoard::discTexels(board->getDotUnit(), board->getTextureScale());
     const int e = BrLnkGuiBoard::endTexels(board->getEndDotUnit(), board->getTextureScale());

@@ -159,7 +159,7 @@ public:
     void showErrors(bool show);
 
     // ---- The cached layer ----------------------------------------------
-    // Once the board stands still (the same transform two frames running),
+    // Once the board stands still (the same transform three frames running),
     // its lines, dots, halo and labels are drawn into an offscreen target of
     // the window's size, and each frame shows that target in one quad over
     // the board's own drawing; what changed since is drawn again into it,
@@ -298,6 +298,8 @@ private:
     float layerDirty_[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // board space: min x, min y, max x, max y
     engine::AffineTransform layerTransform_;
     bool layerTransformKnown_ = false;
+    int layerStillFrames_ = 0;  // frames drawn with the same transform in a row
+    static constexpr int kLayerStillFrames = 2;
     engine::Size layerWinSize_;
     bool layerShown_ = false;
     unsigned layerGeneration_ = 0;  // the context the layer was drawn in
