@@ -220,6 +220,7 @@ BrLnkGuiBoard::~BrLnkGuiBoard() {
     engine::releaseAndClear(haloTexture_);
     engine::releaseAndClear(digitStrip_);
     engine::releaseAndClear(layer_);
+    forgetLineTextures();
 }
 
 BrLnkGuiBoard* BrLnkGuiBoard::create() {
@@ -667,6 +668,8 @@ void BrLnkGuiBoard::buildLinesWithPathScale(float pathScale, bool force) {
     if (lines) lines->removeAllChildren();
     // Made from the model as it stands: the changes waiting are in it.
     pendingLines_.clear();
+    // Another width or scale: other pictures.
+    forgetLineTextures();
     invalidateLayer();
     BrLnkModelBoard* board = getDotBoard();
     engine::Array* drawn = board->getLines();
@@ -706,11 +709,7 @@ void BrLnkGuiBoard::addLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b
         renderScale, engine::Renderer::getInstance().getContentScaleFactor(), zoomFactor_, halve, maxTextureSize_);
     const BrLnkFormatDot* lower = a->getDotId() < b->getDotId() ? a : b;
     const Color4F color(pathColorOf(lower->getColorId()), 1.0f);
-    engine::Texture2D* texture = nullptr;
-    {
-        engine::TextureAtlas::ScopedPlacement inAtlas;
-        texture = BrGenGuiUtils::textureLineInRect(bitmap.size, bitmap.start, bitmap.end, bitmap.stroke, color);
-    }
+    engine::Texture2D* texture = lineTextureFor(bitmap, color);
     if (!texture) return;
     engine::Sprite* sprite = engine::Sprite::create(texture);
     if (!sprite) return;
@@ -719,6 +718,28 @@ void BrLnkGuiBoard::addLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b
     sprite->setPosition(bitmap.position);
     lines->addChild(sprite, lineZOrderOf(texture), lower->getDotId());
     invalidateLayerUnder(sprite);
+}
+
+engine::Texture2D* BrLnkGuiBoard::lineTextureFor(const LineBitmap& bitmap, const Color4F& color) {
+    // Lines of the same shape and colour (a regular picture has many) share
+    // one host picture.
+    const LineKey key{{bitmap.size.width, bitmap.size.height, bitmap.start.x, bitmap.start.y, bitmap.end.x,
+                       bitmap.end.y, bitmap.stroke, color.r, color.g, color.b, color.a}};
+    const auto known = lineTextures_.find(key);
+    if (known != lineTextures_.end()) return known->second;
+    engine::Texture2D* texture = nullptr;
+    {
+        engine::TextureAtlas::ScopedPlacement inAtlas;
+        texture = BrGenGuiUtils::textureLineInRect(bitmap.size, bitmap.start, bitmap.end, bitmap.stroke, color);
+    }
+    // A picture the host could not make is asked for again next time.
+    if (texture) lineTextures_.emplace(key, retained(texture));
+    return texture;
+}
+
+void BrLnkGuiBoard::forgetLineTextures() {
+    for (auto& entry : lineTextures_) entry.second->release();
+    lineTextures_.clear();
 }
 
 int BrLnkGuiBoard::lineZOrderOf(const engine::Texture2D* texture) {

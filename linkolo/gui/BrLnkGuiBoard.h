@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <map>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -246,6 +248,8 @@ private:
     void hideOutside(float minX, float minY, float maxX, float maxY, std::vector<engine::Node*>& hidden);
     void removeHalo(engine::Sprite* dotSprite);
     int lineZOrderOf(const engine::Texture2D* texture);
+    engine::Texture2D* lineTextureFor(const LineBitmap& bitmap, const engine::Color4F& color);
+    void forgetLineTextures();
     BrLnkFormatDot* sourceDot(int dotId) const;
     engine::Color3B pathColorOf(int colorId) const;
     float currentLineWidth() const;
@@ -312,5 +316,9 @@ private:
         int b;
         bool add;
     };
-    std::vector<PendingLine> pendingLines_;  // the scale every dot sprite has
+    std::vector<PendingLine> pendingLines_;
+    // Line pictures by shape (size, ends, stroke) and colour, retained;
+    // emptied when the lines are rebuilt at another width or scale.
+    using LineKey = std::array<float, 11>;
+    std::map<LineKey, engine::Texture2D*> lineTextures_;  // the scale every dot sprite has
 };

@@ -242,6 +242,12 @@ TEST_F(LnkGuiBoardRenderTest, LineChangesWaitForTheFrameAndARebuildMakesThemMoot
     frame(0.0);
     EXPECT_EQ(lines->getChildrenCount(), solved);
     for (int lower : {1, 2, 3, 5, 6}) EXPECT_NE(lines->getChildByTag(lower), nullptr) << lower;
+    // 1-2 and 2-3 have one shape and one colour: one picture; 5-6 has the
+    // shape in blue, 3-4 another shape in red.
+    auto textureOf = [&](int lower) { return static_cast<engine::Sprite*>(lines->getChildByTag(lower))->getTexture(); };
+    EXPECT_EQ(textureOf(1), textureOf(2));
+    EXPECT_NE(textureOf(1), textureOf(5));
+    EXPECT_NE(textureOf(1), textureOf(3));
 }
 
 TEST_F(LnkGuiBoardRenderTest, DarkModeLaysTheOverlayOverTheBoard) {
