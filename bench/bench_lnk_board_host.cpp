@@ -8,8 +8,11 @@
 //
 // BM_OpenToFirstFrame: definition on disk to the first drawn frame, with
 //   every disc, star, halo, number strip and line bitmap the host draws.
-// BM_HostBitmapsAlone: the host drawing the same bitmaps (same sizes) and
-//   handing them back, without any of the board around them.
+// BM_HostBitmapsAlone/3000/0: the host drawing one disc and one star per
+//   colour, the halo and one line bitmap per drawn line (the sizes the board
+//   asks for), handing them back, without any of the board around them.
+// BM_HostBitmapsAlone/3000/1: the same with one line bitmap per shape and
+//   colour: the pictures the board asks for, since it shares identical ones.
 // BM_Frame: one steady frame of the open board (its lines, dots and labels
 //   come from the board's cached layer); reports the draw calls.
 // BM_FrameRedrawn: a frame after a change of the whole board: every line,
@@ -24,7 +27,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <array>
 #include <map>
+#include <set>
 #include <memory>
 #include <random>
 #include <string>
@@ -42,6 +47,7 @@
 #include "engine/render/TextureAtlas.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/gui/BrGenGuiImage.h"
+#include "generic/gui/BrGenGuiUtils.h"
 #include "linkolo/format/BrLnkFormatDot.h"
 #include "linkolo/gui/BrLnkGuiBoard.h"
 #include "linkolo/model/BrLnkModelBoard.h"
@@ -152,15 +158,28 @@ void BM_HostBitmapsAlone(benchmark::State& state) {
         BrLnkGuiBoard::LineBitmap bitmap;
     };
     std::vector<LineRequest> lines;
+    const bool distinctOnly = state.range(1) != 0;
+    std::set<std::array<float, 8>> seen;
     const float height = model->getBoardSize().height;
+    // The sizes the board asks for: its line bitmaps follow the content
+    // scale and the window's zoom factor.
+    const float contentScale = engine::Renderer::getInstance().getContentScaleFactor();
+    const float zoomFactor = BrGenGuiUtils::getZoomFactor();
     for (engine::Ref* element : *model->getLines()) {
         auto* line = static_cast<BrLnkModelLine*>(element);
         BrLnkFormatDot* a = model->getSourceDot(line->getDotId2_low());
         BrLnkFormatDot* b = model->getSourceDot(line->getDotId1_high());
-        lines.push_back({BrLnkGuiBoard::lineBitmapFor(
+        const BrLnkGuiBoard::LineBitmap bitmap = BrLnkGuiBoard::lineBitmapFor(
             Point(static_cast<float>(a->getX()), static_cast<float>(a->getY())),
             Point(static_cast<float>(b->getX()), static_cast<float>(b->getY())), height, board->getLineWidth(),
-            1.0f / board->getTextureScale(), board->getTextureScale(), 1.0f, 1.0f, true, board->getMaxTextureSize())});
+            1.0f / board->getTextureScale(), board->getTextureScale(), contentScale, zoomFactor, true,
+            board->getMaxTextureSize());
+        // The board asks once per shape and colour (the lower dot's).
+        const std::array<float, 8> key{{bitmap.size.width, bitmap.size.height, bitmap.start.x, bitmap.start.y,
+                                        bitmap.end.x, bitmap.end.y, bitmap.stroke,
+                                        static_cast<float>(board->paletteIndexOf(a->getColorId()))}};
+        if (distinctOnly && !seen.insert(key).second) continue;
+        lines.push_back({bitmap});
     }
     const int d = BrLnkGuiBoard::discTexels(board->getDotUnit(), board->getTextureScale());
     const int e = BrLnkGuiBoard::endTexels(board->getEndDotUnit(), board->getTextureScale());
@@ -255,7 +274,7 @@ void BM_Move(benchmark::State& state) {
     if (joined != before + 1 || model->getLines()->count() != before) state.SkipWithError("the move did not join");
 }
 
-BENCHMARK(BM_HostBitmapsAlone)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HostBitmapsAlone)->Args({3000, 0})->Args({3000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenToFirstFrame)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Frame)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FrameRedrawn)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);

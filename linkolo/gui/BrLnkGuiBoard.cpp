@@ -220,6 +220,7 @@ BrLnkGuiBoard::~BrLnkGuiBoard() {
     engine::releaseAndClear(haloTexture_);
     engine::releaseAndClear(digitStrip_);
     engine::releaseAndClear(layer_);
+    forgetLineTextures();
 }
 
 BrLnkGuiBoard* BrLnkGuiBoard::create() {
@@ -665,6 +666,10 @@ void BrLnkGuiBoard::buildLinesWithPathScale(float pathScale, bool force) {
     pathScale_ = pathScale;
     engine::Node* lines = getChildByTag(kLinesTag);
     if (lines) lines->removeAllChildren();
+    // Made from the model as it stands: the changes waiting are in it.
+    pendingLines_.clear();
+    // Another width or scale: other pictures.
+    forgetLineTextures();
     invalidateLayer();
     BrLnkModelBoard* board = getDotBoard();
     engine::Array* drawn = board->getLines();
@@ -704,11 +709,7 @@ void BrLnkGuiBoard::addLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b
         renderScale, engine::Renderer::getInstance().getContentScaleFactor(), zoomFactor_, halve, maxTextureSize_);
     const BrLnkFormatDot* lower = a->getDotId() < b->getDotId() ? a : b;
     const Color4F color(pathColorOf(lower->getColorId()), 1.0f);
-    engine::Texture2D* texture = nullptr;
-    {
-        engine::TextureAtlas::ScopedPlacement inAtlas;
-        texture = BrGenGuiUtils::textureLineInRect(bitmap.size, bitmap.start, bitmap.end, bitmap.stroke, color);
-    }
+    engine::Texture2D* texture = lineTextureFor(bitmap, color);
     if (!texture) return;
     engine::Sprite* sprite = engine::Sprite::create(texture);
     if (!sprite) return;
@@ -717,6 +718,28 @@ void BrLnkGuiBoard::addLineNodeFromDotToDot(BrLnkFormatDot* a, BrLnkFormatDot* b
     sprite->setPosition(bitmap.position);
     lines->addChild(sprite, lineZOrderOf(texture), lower->getDotId());
     invalidateLayerUnder(sprite);
+}
+
+engine::Texture2D* BrLnkGuiBoard::lineTextureFor(const LineBitmap& bitmap, const Color4F& color) {
+    // Lines of the same shape and colour (a regular picture has many) share
+    // one host picture.
+    const LineKey key{{bitmap.size.width, bitmap.size.height, bitmap.start.x, bitmap.start.y, bitmap.end.x,
+                       bitmap.end.y, bitmap.stroke, color.r, color.g, color.b, color.a}};
+    const auto known = lineTextures_.find(key);
+    if (known != lineTextures_.end()) return known->second;
+    engine::Texture2D* texture = nullptr;
+    {
+        engine::TextureAtlas::ScopedPlacement inAtlas;
+        texture = BrGenGuiUtils::textureLineInRect(bitmap.size, bitmap.start, bitmap.end, bitmap.stroke, color);
+    }
+    // A picture the host could not make is asked for again next time.
+    if (texture) lineTextures_.emplace(key, retained(texture));
+    return texture;
+}
+
+void BrLnkGuiBoard::forgetLineTextures() {
+    for (auto& entry : lineTextures_) entry.second->release();
+    lineTextures_.clear();
 }
 
 int BrLnkGuiBoard::lineZOrderOf(const engine::Texture2D* texture) {
@@ -823,13 +846,32 @@ void BrLnkGuiBoard::draw() {
 void BrLnkGuiBoard::onLinesChanged(engine::Ref* object) {
     if (!isOurPayload(object)) return;
     auto* update = static_cast<BrGenModelUpdateNotification*>(object);
-    BrLnkFormatDot* a = sourceDot(update->getCellIndex());
-    BrLnkFormatDot* b = sourceDot(intOf(update->getOldValue(), INT_MIN));
-    if (!a || !b) return;
-    if (intOf(update->getNewValue(), 0) == 0) {
-        removeLineNodeFromDotToDot(a, b);
-    } else {
-        addLineNodeFromDotToDot(a, b, currentLineWidth(), 1.0f / textureScale_, textureScale_, false, false);
+    const int a = update->getCellIndex();
+    const int b = intOf(update->getOldValue(), INT_MIN);
+    if (!sourceDot(a) || !sourceDot(b)) return;
+    // Brought up to date once, before the next frame: a solve or a long
+    // undo posts one change per line, and a rebuild of all lines that
+    // follows makes the single changes moot.
+    pendingLines_.push_back({a, b, intOf(update->getNewValue(), 0) != 0});
+    setNeedsFrameUpdate();
+}
+
+void BrLnkGuiBoard::updateBeforeDraw() {
+    applyPendingLines();
+}
+
+void BrLnkGuiBoard::applyPendingLines() {
+    std::vector<PendingLine> pending;
+    pending.swap(pendingLines_);
+    for (const PendingLine& line : pending) {
+        BrLnkFormatDot* a = sourceDot(line.a);
+        BrLnkFormatDot* b = sourceDot(line.b);
+        if (!a || !b) continue;
+        if (line.add) {
+            addLineNodeFromDotToDot(a, b, currentLineWidth(), 1.0f / textureScale_, textureScale_, false, false);
+        } else {
+            removeLineNodeFromDotToDot(a, b);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <map>
 #include <vector>
 
 #include "engine/base/Color.h"
@@ -159,7 +161,7 @@ public:
     void showErrors(bool show);
 
     // ---- The cached layer ----------------------------------------------
-    // Once the board stands still (the same transform two frames running),
+    // Once the board stands still (the same transform three frames running),
     // its lines, dots, halo and labels are drawn into an offscreen target of
     // the window's size, and each frame shows that target in one quad over
     // the board's own drawing; what changed since is drawn again into it,
@@ -178,7 +180,13 @@ public:
     bool isLayerShown() const { return layerShown_; }
 
     // ---- Notification handlers -----------------------------------------
+    // Line changes wait for the frame (updateBeforeDraw); a rebuild of all
+    // lines or a restart drops the waiting ones.
     void onLinesChanged(engine::Ref* object);
+    void updateBeforeDraw() override;
+    // The waiting line changes now (tests, read-backs).
+    void applyPendingLines();
+    std::size_t getPendingLineCount() const { return pendingLines_.size(); }
     void onSetActiveDot(engine::Ref* object);
     void onCellChanged(engine::Ref* object);
     void onDataUpdated(engine::Ref* object);
@@ -240,6 +248,8 @@ private:
     void hideOutside(float minX, float minY, float maxX, float maxY, std::vector<engine::Node*>& hidden);
     void removeHalo(engine::Sprite* dotSprite);
     int lineZOrderOf(const engine::Texture2D* texture);
+    engine::Texture2D* lineTextureFor(const LineBitmap& bitmap, const engine::Color4F& color);
+    void forgetLineTextures();
     BrLnkFormatDot* sourceDot(int dotId) const;
     engine::Color3B pathColorOf(int colorId) const;
     float currentLineWidth() const;
@@ -292,11 +302,23 @@ private:
     float layerDirty_[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // board space: min x, min y, max x, max y
     engine::AffineTransform layerTransform_;
     bool layerTransformKnown_ = false;
+    int layerStillFrames_ = 0;  // frames drawn with the same transform in a row
+    static constexpr int kLayerStillFrames = 2;
     engine::Size layerWinSize_;
     bool layerShown_ = false;
     unsigned layerGeneration_ = 0;  // the context the layer was drawn in
     float dotsScale_ = -1.0f;
     // Atlas pages seen by line pictures; a line's z-order is its page's
     // place here plus one (0 for standalone pictures).
-    std::vector<const engine::TextureAtlasPage*> linePages_;  // the scale every dot sprite has
+    std::vector<const engine::TextureAtlasPage*> linePages_;
+    struct PendingLine {
+        int a;
+        int b;
+        bool add;
+    };
+    std::vector<PendingLine> pendingLines_;
+    // Line pictures by shape (size, ends, stroke) and colour, retained;
+    // emptied when the lines are rebuilt at another width or scale.
+    using LineKey = std::array<float, 11>;
+    std::map<LineKey, engine::Texture2D*> lineTextures_;  // the scale every dot sprite has
 };

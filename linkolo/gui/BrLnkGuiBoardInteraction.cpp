@@ -222,6 +222,7 @@ void BrLnkGuiBoard::onActionRestart(engine::Ref*) {
     unhighlightDot(activeDot_);
     showErrors(false);
     if (engine::Node* lines = getChildByTag(kLinesTag)) lines->removeAllChildren();
+    pendingLines_.clear();
     invalidateLayer();
     buildDots();
     currentDotId_ = 1;

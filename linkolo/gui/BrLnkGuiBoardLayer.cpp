@@ -126,10 +126,14 @@ void BrLnkGuiBoard::visit() {
     const Size win = engine::Director::getInstance()->getWinSize();
     // A board that moved since the last frame (zoom, pan, an animation)
     // draws its children directly; the layer is made once it stands still.
-    const bool still = layerTransformKnown_ && sameTransform(t, layerTransform_) && win.equals(layerWinSize_);
+    const bool same = layerTransformKnown_ && sameTransform(t, layerTransform_) && win.equals(layerWinSize_);
+    layerStillFrames_ = same ? layerStillFrames_ + 1 : 0;
     layerTransform_ = t;
     layerTransformKnown_ = true;
     layerWinSize_ = win;
+    // Made once the board has kept still for two frames: a pinch or a pan
+    // that pauses for one frame would throw a fresh layer away.
+    const bool still = layerStillFrames_ >= kLayerStillFrames;
     std::size_t first = 0;
     std::size_t last = 0;
     if (!still || !layerFits(first, last)) {

@@ -212,6 +212,44 @@ TEST_F(LnkGuiBoardRenderTest, ASolvedBoardZoomsOutUnderTheCongratulations) {
     EXPECT_EQ(board->getDotSprite(1)->getTexture(), board->getDiscTexture(0));
 }
 
+// Line changes are carried out once, before the next frame; a solve's rebuild
+// of every line drops the single changes its posts left waiting.
+TEST_F(LnkGuiBoardRenderTest, LineChangesWaitForTheFrameAndARebuildMakesThemMoot) {
+    BrLnkGuiBoard* board = open();
+    ASSERT_NE(board, nullptr);
+    engine::Node* lines = board->getChildByTag(BrLnkGuiBoard::kLinesTag);
+    tapDot(2);
+    ASSERT_EQ(lines->getChildrenCount(), 1u);
+    auto& center = engine::NotificationCenter::getInstance();
+    center.postNotification(NOTIFY_ACTION_UNDO);
+    EXPECT_EQ(board->getPendingLineCount(), 1u);
+    EXPECT_EQ(lines->getChildrenCount(), 1u);
+    frame(0.0);
+    EXPECT_EQ(board->getPendingLineCount(), 0u);
+    EXPECT_EQ(lines->getChildrenCount(), 0u);
+    // Redone and undone between two frames: nothing is left.
+    center.postNotification(NOTIFY_ACTION_REDO);
+    center.postNotification(NOTIFY_ACTION_UNDO);
+    frame(0.0);
+    EXPECT_EQ(lines->getChildrenCount(), 0u);
+    EXPECT_EQ(scene_->model()->getLines()->count(), 0u);
+
+    center.postNotification(NOTIFY_ACTION_SHOW_SOLUTION);
+    const std::size_t solved = scene_->model()->getLines()->count();
+    ASSERT_EQ(solved, 5u);
+    EXPECT_EQ(board->getPendingLineCount(), 0u);
+    EXPECT_EQ(lines->getChildrenCount(), solved);
+    frame(0.0);
+    EXPECT_EQ(lines->getChildrenCount(), solved);
+    for (int lower : {1, 2, 3, 5, 6}) EXPECT_NE(lines->getChildByTag(lower), nullptr) << lower;
+    // 1-2 and 2-3 have one shape and one colour: one picture; 5-6 has the
+    // shape in blue, 3-4 another shape in red.
+    auto textureOf = [&](int lower) { return static_cast<engine::Sprite*>(lines->getChildByTag(lower))->getTexture(); };
+    EXPECT_EQ(textureOf(1), textureOf(2));
+    EXPECT_NE(textureOf(1), textureOf(5));
+    EXPECT_NE(textureOf(1), textureOf(3));
+}
+
 TEST_F(LnkGuiBoardRenderTest, DarkModeLaysTheOverlayOverTheBoard) {
     BrLnkGuiBoard* board = open();
     ASSERT_NE(board, nullptr);
