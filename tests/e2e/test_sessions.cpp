@@ -673,7 +673,9 @@ TEST(SampleSessionTest, TheSampleVolumesInstallOpenAndTakeAJoin) {
         ASSERT_EQ(two.previous_sibling("dot").attribute("id").as_int(), 1) << "dot 2 follows dot 1 in its path";
 
         ASSERT_TRUE(host.openPuzzle(volume, 0)) << volume;
-        if (first) ASSERT_TRUE(host.surfaceCreated(kWidth, kHeight));
+        if (first) {
+            ASSERT_TRUE(host.surfaceCreated(kWidth, kHeight));
+        }
         first = false;
         EXPECT_EQ(host.takeKinds(), std::vector<int>{0}) << volume;
         host.frames(2);
