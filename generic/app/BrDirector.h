@@ -21,5 +21,6 @@ public:
 
 private:
     int pauseCount_ = 0;
-    bool flag_ = false;
+    // Part of the object's state as the framework keeps it; nothing reads it here.
+    [[maybe_unused]] bool flag_ = false;
 };
