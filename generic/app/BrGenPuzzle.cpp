@@ -122,6 +122,8 @@ void BrGenPuzzle::resetState() {
     protectViewStateFile_ = false;
     readOnlyReason_.clear();
     loadedSaveStamp_.clear();
+    saveStampPending_ = false;
+    historyDamageSeen_ = false;
     changedSinceOpen_ = false;
 }
 
@@ -280,10 +282,11 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     }
     board_->setPuzzleContext(this);
     board_->init(puzzleFormat_->getData(), saveFormat_);
-    checkHistoryFile();
     // What the save held of the board, to tell at an untouched close
-    // whether the board took all of it.
-    if (getIsSaveUsed()) loadedSaveStamp_ = BrGenHistoryCheck::stampOf(puzzleSave_.document_element());
+    // whether the board took all of it: worked out when a history is checked
+    // against it, else at the first rebuild of the save document.
+    saveStampPending_ = getIsSaveUsed();
+    checkHistoryFile();
 
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_CELL_CHANGED);
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_HINT_CHANGED);
@@ -373,6 +376,10 @@ bool BrGenPuzzle::buildSaveDocument() {
     const bool cleared = board_->getIsCleared();
     if (cleared) saveFormat_->setTotal(0);
 
+    // The stamp of the save as read is only wanted while the player has
+    // changed nothing; this is its last chance.
+    if (!changedSinceOpen_) loadedSaveStamp();
+    saveStampPending_ = false;
     puzzleSave_.reset();
     pugi::xml_node root = puzzleSave_.append_child("ssavn:save");
     const std::string ns = std::string(kSaveNamespaceDomain) + "/xsd/puzzle/save";
@@ -445,6 +452,13 @@ bool BrGenPuzzle::writeSaveFile() {
 bool BrGenPuzzle::writeHistoryFile() {
     BrGenModelHistory* history = board_ ? board_->getHistory() : nullptr;
     if (!history || !history->getIsDirty()) return true;
+    // A history whose file was read only for its stamp is read now, so that
+    // a file found damaged only now is protected as one found at the open.
+    history->readPendingEntries();
+    if (history->getIsFileDamaged() && !historyDamageSeen_) {
+        historyDamageSeen_ = true;
+        protectHistoryFile_ = true;
+    }
     if (protectHistoryFile_) {
         if (!changedSinceOpen_) return true;  // left as it is, like its save
         if (!keepBackup(history->getFilePath())) return false;
@@ -554,6 +568,7 @@ void BrGenPuzzle::checkHistoryFile() {
         return;
     }
     if (history->getIsFileDamaged()) {
+        historyDamageSeen_ = true;
         protectHistoryFile_ = true;
         return;
     }
@@ -561,7 +576,7 @@ void BrGenPuzzle::checkHistoryFile() {
     const std::string& stamp = history->getFileSaveStamp();
     const char* why = nullptr;
     if (!stamp.empty()) {
-        if (stamp != BrGenHistoryCheck::stampOf(puzzleSave_.document_element())) why = "belongs to another save";
+        if (stamp != loadedSaveStamp()) why = "belongs to another save";
     } else if (!BrGenHistoryCheck::agreesWithSave(history, puzzleFormat_->getData(), saveFormat_, *this)) {
         why = "carries no stamp and its lines are not the save's";
     }
@@ -570,6 +585,14 @@ void BrGenPuzzle::checkHistoryFile() {
                          path.c_str(), why);
         board_->dropHistory();
     }
+}
+
+const std::string& BrGenPuzzle::loadedSaveStamp() {
+    if (saveStampPending_) {
+        saveStampPending_ = false;
+        loadedSaveStamp_ = BrGenHistoryCheck::stampOf(puzzleSave_.document_element());
+    }
+    return loadedSaveStamp_;
 }
 
 bool BrGenPuzzle::keepBackup(const std::string& path) {
