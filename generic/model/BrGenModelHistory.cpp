@@ -40,10 +40,6 @@ void BrGenModelHistory::init(bool load) {
 
 namespace {
 
-// How much of "queue.xml" the open reads to learn the save stamp. The root's
-// start tag comes first and is short in every file this history writes.
-constexpr std::size_t kStampPrefixBytes = 4096;
-
 bool isNameStart(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
 }

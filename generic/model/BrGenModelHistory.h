@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -33,6 +34,9 @@ public:
     // The root's attribute naming the save the file belongs to (see
     // setSaveStamp); readers that do not know it pass it by.
     static const char* const kSaveStampAttribute;  // "saveCrc32"
+    // How much of the file the open reads to learn its stamp; the root's
+    // start tag comes first and is short in every file this class writes.
+    static constexpr std::size_t kStampPrefixBytes = 4096;
 
     ~BrGenModelHistory() override;
 
