@@ -38,11 +38,13 @@ const char* tag() {
     return BrAppUtils::getLogTag();
 }
 
-// Parses text with the default options. On failure the document is left
-// empty (never half a tree) and `problem` holds the library's description.
-bool parseDocument(pugi::xml_document& document, const std::string& text, std::string& problem) {
+// Parses text with the default options, in place: the document points
+// into `text`, which must outlive it and is no longer the file's text. On
+// failure the document is left empty (never half a tree) and `problem`
+// holds the library's description.
+bool parseDocument(pugi::xml_document& document, std::string& text, std::string& problem) {
     document.reset();
-    const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
+    const pugi::xml_parse_result result = document.load_buffer_inplace(&text[0], text.size());
     if (!result) {
         problem = result.description();
         document.reset();
@@ -108,6 +110,8 @@ void BrGenPuzzle::resetState() {
     dataDirectory_.clear();
     puzzleCaf_.reset();
     puzzleSave_.reset();
+    cafText_.clear();
+    saveText_.clear();
     solved_ = false;
     needSave_ = false;
     volumeSize_ = 0;
@@ -165,7 +169,7 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     if (!dataDirectory_.empty() && isSafeDirectory(dataDirectory_)) files.removeStaleTemporaries(dataDirectory_);
     // A missing or unreadable file goes on as empty text, whose parse then
     // fails like that of any broken definition.
-    std::string cafText;
+    std::string& cafText = cafText_;
     if (!files.isFileExist(cafPathText)) {
         report(BrGenPuzzleLoadStatus::definitionMissing, engine::kLogError, "File not found " + cafPathText);
     } else if (!files.readFile(cafPathText, cafText)) {
@@ -186,7 +190,7 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
         // changes something (getIsSaveFileProtected): it may be a readable
         // file tomorrow, an empty board is never better. A read error makes
         // the whole session read-only.
-        std::string text;
+        std::string& text = saveText_;
         std::string problem;
         const std::string prefix = "BrGenPuzzle::injectParams -> save file " + savePath_->str() + " load error. ";
         const engine::FileResult read = files.readWholeFile(savePath_->str(), text);
@@ -381,6 +385,8 @@ bool BrGenPuzzle::buildSaveDocument() {
     if (!changedSinceOpen_) loadedSaveStamp();
     saveStampPending_ = false;
     puzzleSave_.reset();
+    saveText_.clear();
+    saveText_.shrink_to_fit();
     pugi::xml_node root = puzzleSave_.append_child("ssavn:save");
     const std::string ns = std::string(kSaveNamespaceDomain) + "/xsd/puzzle/save";
     root.append_attribute("xmlns:ssavn") = ns.c_str();

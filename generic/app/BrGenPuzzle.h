@@ -167,6 +167,10 @@ private:
     BrGenModelBoard* board_ = nullptr;
     bool solved_ = false;
     bool needSave_ = false;
+    // The files' text, which the documents below were parsed in place from
+    // and point into: kept as long as they are.
+    std::string cafText_;
+    std::string saveText_;
     pugi::xml_document puzzleCaf_;
     pugi::xml_document puzzleSave_;
     engine::String* cafId_ = nullptr;
