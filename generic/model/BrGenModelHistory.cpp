@@ -180,11 +180,28 @@ bool BrGenModelHistory::takeEntries(const std::string& text) {
 }
 
 void BrGenModelHistory::readPendingEntries() const {
-    if (!pending_) return;
+    if (!pending_ && !unchecked_) return;
     auto* self = const_cast<BrGenModelHistory*>(this);
-    self->pending_ = false;
     std::string text;
     const engine::FileResult read = engine::FileUtils::getInstance().readWholeFile(path_, text);
+    if (unchecked_) {
+        // Its entries were dropped unread: the file is only looked at.
+        self->unchecked_ = false;
+        pugi::xml_document document;
+        const char* problem = nullptr;
+        if (!read && !read.isMissing()) {
+            problem = "could not be read";
+        } else if (read && !document.load_buffer_inplace(&text[0], text.size())) {
+            problem = "is not well-formed";
+        }
+        if (problem) {
+            self->fileDamaged_ = true;
+            engine::logPrint(engine::kLogWarn, BrGenBaseFamily::getLogTag(),
+                             "BrGenModelHistory -> data file %s load error: it %s", path_.c_str(), problem);
+        }
+        return;
+    }
+    self->pending_ = false;
     if (!read) {
         // The file that was there at opening is gone or unreadable now: the
         // history starts empty and the file is treated as damaged, so that
@@ -243,7 +260,7 @@ void BrGenModelHistory::truncate(std::size_t count) {
 }
 
 const engine::Array* BrGenModelHistory::getEntries() const {
-    readPendingEntries();
+    if (pending_) readPendingEntries();
     if (entries_ && lazyCount_ > 0) {
         for (std::size_t i = 0; i < entries_->count() && lazyCount_ > 0; ++i) entryAt(i);
     }
@@ -276,7 +293,7 @@ void BrGenModelHistory::encodeHistoryNode(BrGenModelHistoryNode* entry, pugi::xm
 }
 
 void BrGenModelHistory::add(BrGenModelHistoryNode* entry) {
-    readPendingEntries();
+    if (pending_) readPendingEntries();
     if (!entry || !entries_) return;
     // Inserting at the position and then trimming leaves the same list as
     // dropping what could be redone and appending.
@@ -289,7 +306,7 @@ void BrGenModelHistory::add(BrGenModelHistoryNode* entry) {
 }
 
 void BrGenModelHistory::trim() {
-    readPendingEntries();
+    if (pending_) readPendingEntries();
     if (!entries_) return;
     if (hasRedo()) dirty_ = true;
     truncate(static_cast<std::size_t>(position_));
@@ -311,23 +328,30 @@ BrGenModelHistoryNode* BrGenModelHistory::redo() {
 }
 
 bool BrGenModelHistory::hasUndo() const {
-    readPendingEntries();
+    if (pending_) readPendingEntries();
     return entries_ && position_ > 0;
 }
 
 bool BrGenModelHistory::hasRedo() const {
-    readPendingEntries();
+    if (pending_) readPendingEntries();
     return entries_ && position_ < static_cast<int>(entries_->count());
 }
 
 void BrGenModelHistory::reset() {
-    readPendingEntries();
+    if (pending_) {
+        // Every entry goes: they need not be read, but the file must still
+        // be looked at before it is replaced (readPendingEntries).
+        pending_ = false;
+        unchecked_ = true;
+        dirty_ = true;
+        return;
+    }
     position_ = 0;
     trim();
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::peekAfter(int k) const {
-    readPendingEntries();
+    if (pending_) readPendingEntries();
     if (!entries_) return nullptr;
     const long long place = static_cast<long long>(position_) + k;
     if (place < 0 || place >= static_cast<long long>(entries_->count())) return nullptr;
@@ -335,12 +359,12 @@ BrGenModelHistoryNode* BrGenModelHistory::peekAfter(int k) const {
 }
 
 int BrGenModelHistory::getPosition() const {
-    readPendingEntries();
+    if (pending_) readPendingEntries();
     return position_;
 }
 
 int BrGenModelHistory::getLength() const {
-    readPendingEntries();
+    if (pending_) readPendingEntries();
     return entries_ ? static_cast<int>(entries_->count()) : 0;
 }
 

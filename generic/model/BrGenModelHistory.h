@@ -89,7 +89,8 @@ public:
     // empty, as for a file damaged at the open.
     bool getIsFileDamaged() const { return fileDamaged_; }
     // Reads and parses the file now when its entries were left for their
-    // first use; afterwards getIsFileDamaged tells whether it was sound.
+    // first use, or were dropped unread by reset; afterwards
+    // getIsFileDamaged tells whether it was sound.
     void readPendingEntries() const;
 
     bool getIsLoadedFromFile() const { return loadedFromFile_; }
@@ -135,4 +136,7 @@ private:
     mutable std::size_t lazyCount_ = 0;
     // The file's stamp is known but its entries are not read yet.
     bool pending_ = false;
+    // Its entries were dropped unread (reset): whether the file is sound is
+    // found out before it is written over.
+    bool unchecked_ = false;
 };

@@ -521,6 +521,29 @@ TEST_F(LongHistoryTest, TheFirstMoveReadsTheEntriesBeforeAddingToThem) {
     EXPECT_FALSE(board()->hasUndo());
 }
 
+// A restart drops every entry without reading them; the file is looked at
+// only when it is about to be replaced.
+TEST_F(LongHistoryTest, ARestartDropsTheEntriesUnread) {
+    playEveryPath();
+    {
+        ReadCounter counter("queue.xml");
+        open();
+        board()->clear();
+        EXPECT_EQ(lineCount(), 0);
+        EXPECT_FALSE(board()->hasUndo());
+        EXPECT_EQ(counter.reads(), 1);
+        support::closePuzzle();
+        EXPECT_EQ(counter.reads(), 2);
+    }
+    EXPECT_FALSE(exists("queue.xml.bak"));
+    pugi::xml_document queue;
+    ASSERT_TRUE(queue.load_string(file("queue.xml").c_str()));
+    EXPECT_FALSE(queue.document_element().child("node"));
+    open();
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_FALSE(board()->hasUndo());
+}
+
 // Damage the stamp's read cannot see shows when the entries are read: the
 // history starts empty and the file is kept, then backed up at the first
 // change, as a file found damaged at the open.
