@@ -158,13 +158,19 @@ void prepare() {
 
 // ---- Opening
 
-// The files the open reads before the model is ready, read and parsed as
-// the puzzle object does: the definition, the save and, when there is one,
-// the history (which the open checks against its save).
+// The bytes the open reads before the model is ready, read and parsed: the
+// definition, the save and, when there is one, the first bytes of the
+// history (the open reads its save stamp there and leaves the entries for
+// their first use).
 void bareParse(const std::string& directory) {
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
     for (const char* file : {"caf.xml", "save.xml", "queue.xml"}) {
         std::string text;
-        if (!engine::FileUtils::getInstance().readFile(directory + file, text)) continue;
+        const bool history = std::string(file) == BrGenModelHistory::kFileName;
+        const engine::FileResult read =
+            history ? files.readFilePrefix(directory + file, BrGenModelHistory::kStampPrefixBytes, text)
+                    : files.readWholeFile(directory + file, text);
+        if (!read) continue;
         pugi::xml_document document;
         benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()));
     }
@@ -201,9 +207,21 @@ void BM_Open(benchmark::State& state) {
     }
     state.counters["parse_us"] = benchmark::Counter(parsing * 1e6, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = parsing > 0 ? opening / parsing : 0.0;
+    // The history's entries wait for their first use: one read of the file
+    // (its first bytes) at the open.
+    int historyReads = 0;
+    engine::FileUtils::setFaultHook([&historyReads](engine::FileStep step, const std::string& path) {
+        if (step == engine::FileStep::Read && path.size() >= 9 && path.compare(path.size() - 9, 9, "queue.xml") == 0) {
+            ++historyReads;
+        }
+        return 0;
+    });
     BrLnkModelBoard* board = open(directory);
+    engine::FileUtils::setFaultHook(nullptr);
     if (static_cast<int>(board->getLines()->count()) != puzzles.at(dots).drawnLines()) {
         state.SkipWithError("save not replayed");
+    } else if (historyReads > 1) {
+        state.SkipWithError("history read whole at the open");
     }
     closeWithoutWriting();
 }
@@ -398,7 +416,12 @@ Peaks measurePeaks(int dots, int moves) {
         pugi::xml_document documents[3];
         const char* files[] = {"caf.xml", "save.xml", "queue.xml"};
         for (int i = 0; i < 3; ++i) {
-            if (engine::FileUtils::getInstance().readFile(directory + files[i], texts[i])) {
+            // Of the history, the open holds its first bytes only.
+            const engine::FileUtils& fileUtils = engine::FileUtils::getInstance();
+            const engine::FileResult read =
+                i == 2 ? fileUtils.readFilePrefix(directory + files[i], BrGenModelHistory::kStampPrefixBytes, texts[i])
+                       : fileUtils.readWholeFile(directory + files[i], texts[i]);
+            if (read) {
                 documents[i].load_buffer(texts[i].data(), texts[i].size());
             }
         }
@@ -447,8 +470,8 @@ void printTable(const Collector& c, const std::string& machineBefore) {
             const double bare = c.find("BM_Open/" + args + ":parse_us");
             const double ratio = c.find("BM_Open/" + args + ":ratio");
             if (open < 0 || bare <= 0 || ratio < 0) continue;
-            std::printf("| open / bare parse | %d | %d | %.3f | %.3f | %.2f | <= 3 | %s |\n", dots, moves,
-                        open / 1000, bare / 1000, ratio, dots == 300 ? "-" : verdict(ratio, 3.0));
+            std::printf("| open / bare parse | %d | %d | %.3f | %.3f | %.2f | <= 3 | %s |\n", dots, moves, open / 1000,
+                        bare / 1000, ratio, dots == 300 ? "-" : verdict(ratio, 3.0));
         }
     }
 
@@ -465,8 +488,7 @@ void printTable(const Collector& c, const std::string& machineBefore) {
 
     std::printf("\n| Move | dots | one move (us) | at 300 dots (us) | ratio | target | met |\n");
     std::printf("|---|---:|---:|---:|---:|---|---|\n");
-    const char* moves[] = {"BM_JoinAtChainEnd", "BM_JoinMerge", "BM_UndoSplit", "BM_RedoMerge",
-                           "BM_TapMovesActiveDot"};
+    const char* moves[] = {"BM_JoinAtChainEnd", "BM_JoinMerge", "BM_UndoSplit", "BM_RedoMerge", "BM_TapMovesActiveDot"};
     for (const char* move : moves) {
         const double small = c.find(std::string(move) + "/300");
         for (int dots : {3000, 10000, 50000}) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +152,10 @@ bool FileUtils::readFile(const std::string& path, std::string& out) const {
 }
 
 FileResult FileUtils::readWholeFile(const std::string& path, std::string& out) const {
+    return readFilePrefix(path, std::string::npos, out);
+}
+
+FileResult FileUtils::readFilePrefix(const std::string& path, std::size_t maxBytes, std::string& out) const {
     out.clear();
     if (path.empty()) return FileResult::failed(FileStep::Open, ENOENT);
     if (const int fault = injectedFault(FileStep::Open, path)) return FileResult::failed(FileStep::Open, fault);
@@ -165,10 +170,10 @@ FileResult FileUtils::readWholeFile(const std::string& path, std::string& out) c
         return FileResult::failed(FileStep::Open, error);
     }
     int error = injectedFault(FileStep::Read, path);
-    if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    if (st.st_size > 0) out.reserve(std::min(maxBytes, static_cast<std::size_t>(st.st_size)));
     char buffer[65536];
-    while (error == 0) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    while (error == 0 && out.size() < maxBytes) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, maxBytes - out.size()));
         if (got < 0) {
             if (errno == EINTR) continue;
             error = errno;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -54,6 +55,9 @@ public:
     // Whole file into `out` (emptied on failure), telling a missing file
     // (isMissing) from one that is there but could not be read.
     FileResult readWholeFile(const std::string& path, std::string& out) const;
+    // The first `maxBytes` bytes of the file (all of it when shorter), with
+    // the same results and fault-hook steps as readWholeFile.
+    FileResult readFilePrefix(const std::string& path, std::size_t maxBytes, std::string& out) const;
 
     // Crash-safe replacement of a whole file: the data goes to a temporary
     // file with a unique name in the same directory ("<name>.tmp.XXXXXX"),

@@ -1,6 +1,7 @@
 #include "generic/app/BrGenHistoryCheck.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
@@ -59,28 +60,51 @@ BrGenModelBoard* detachedBoard(BrGenPuzzleFactory* factory, const DetachedContex
 
 }  // namespace
 
-unsigned long BrGenHistoryCheck::crc32(const std::string& bytes) {
-    // One table lookup per byte instead of eight shifts: the stamp of a large
-    // save is worked out at every open.
+namespace {
+
+// The running CRC-32 (before its final inversion) of `crc` followed by the
+// `size` bytes at `data`. One table lookup per byte instead of eight shifts:
+// the stamp of a large save is worked out at every open with a history.
+std::uint32_t crc32Update(std::uint32_t crc, const void* data, std::size_t size) {
     static const std::array<std::uint32_t, 256> table = [] {
         std::array<std::uint32_t, 256> entries{};
         for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t crc = n;
-            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-            entries[n] = crc;
+            std::uint32_t value = n;
+            for (int bit = 0; bit < 8; ++bit) value = (value >> 1) ^ (0xEDB88320u & (0u - (value & 1u)));
+            entries[n] = value;
         }
         return entries;
     }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const unsigned char byte : bytes) crc = (crc >> 8) ^ table[(crc ^ byte) & 0xFFu];
-    return ~crc;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) crc = (crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFFu];
+    return crc;
+}
+
+// The CRC-32 of what pugixml writes, taken as it is written: the text is
+// never held whole.
+class Crc32Writer : public pugi::xml_writer {
+public:
+    void write(const void* data, std::size_t size) override { crc_ = crc32Update(crc_, data, size); }
+    unsigned long value() const { return ~crc_; }
+
+private:
+    std::uint32_t crc_ = 0xFFFFFFFFu;
+};
+
+}  // namespace
+
+unsigned long BrGenHistoryCheck::crc32(const std::string& bytes) {
+    return ~crc32Update(0xFFFFFFFFu, bytes.data(), bytes.size());
 }
 
 std::string BrGenHistoryCheck::stampOf(pugi::xml_node saveRoot) {
     const pugi::xml_node data = saveRoot.child("data");
     if (!data) return std::string();
+    // The bytes stateText would give, written straight into the CRC.
+    Crc32Writer writer;
+    data.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
     char text[9];
-    std::snprintf(text, sizeof text, "%08lx", crc32(stateText(data)) & 0xFFFFFFFFul);
+    std::snprintf(text, sizeof text, "%08lx", writer.value() & 0xFFFFFFFFul);
     return text;
 }
 

@@ -38,11 +38,13 @@ const char* tag() {
     return BrAppUtils::getLogTag();
 }
 
-// Parses text with the default options. On failure the document is left
-// empty (never half a tree) and `problem` holds the library's description.
-bool parseDocument(pugi::xml_document& document, const std::string& text, std::string& problem) {
+// Parses text with the default options, in place: the document points
+// into `text`, which must outlive it and is no longer the file's text. On
+// failure the document is left empty (never half a tree) and `problem`
+// holds the library's description.
+bool parseDocument(pugi::xml_document& document, std::string& text, std::string& problem) {
     document.reset();
-    const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
+    const pugi::xml_parse_result result = document.load_buffer_inplace(&text[0], text.size());
     if (!result) {
         problem = result.description();
         document.reset();
@@ -108,6 +110,8 @@ void BrGenPuzzle::resetState() {
     dataDirectory_.clear();
     puzzleCaf_.reset();
     puzzleSave_.reset();
+    cafText_.clear();
+    saveText_.clear();
     solved_ = false;
     needSave_ = false;
     volumeSize_ = 0;
@@ -122,6 +126,8 @@ void BrGenPuzzle::resetState() {
     protectViewStateFile_ = false;
     readOnlyReason_.clear();
     loadedSaveStamp_.clear();
+    saveStampPending_ = false;
+    historyDamageSeen_ = false;
     changedSinceOpen_ = false;
 }
 
@@ -163,7 +169,7 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     if (!dataDirectory_.empty() && isSafeDirectory(dataDirectory_)) files.removeStaleTemporaries(dataDirectory_);
     // A missing or unreadable file goes on as empty text, whose parse then
     // fails like that of any broken definition.
-    std::string cafText;
+    std::string& cafText = cafText_;
     if (!files.isFileExist(cafPathText)) {
         report(BrGenPuzzleLoadStatus::definitionMissing, engine::kLogError, "File not found " + cafPathText);
     } else if (!files.readFile(cafPathText, cafText)) {
@@ -184,7 +190,7 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
         // changes something (getIsSaveFileProtected): it may be a readable
         // file tomorrow, an empty board is never better. A read error makes
         // the whole session read-only.
-        std::string text;
+        std::string& text = saveText_;
         std::string problem;
         const std::string prefix = "BrGenPuzzle::injectParams -> save file " + savePath_->str() + " load error. ";
         const engine::FileResult read = files.readWholeFile(savePath_->str(), text);
@@ -280,10 +286,11 @@ void BrGenPuzzle::injectParams(BrGenPuzzleParams* params) {
     }
     board_->setPuzzleContext(this);
     board_->init(puzzleFormat_->getData(), saveFormat_);
-    checkHistoryFile();
     // What the save held of the board, to tell at an untouched close
-    // whether the board took all of it.
-    if (getIsSaveUsed()) loadedSaveStamp_ = BrGenHistoryCheck::stampOf(puzzleSave_.document_element());
+    // whether the board took all of it: worked out when a history is checked
+    // against it, else at the first rebuild of the save document.
+    saveStampPending_ = getIsSaveUsed();
+    checkHistoryFile();
 
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_CELL_CHANGED);
     center.addObserver(this, &BrGenPuzzle::onPuzzleChanged, NOTIFY_HINT_CHANGED);
@@ -373,7 +380,13 @@ bool BrGenPuzzle::buildSaveDocument() {
     const bool cleared = board_->getIsCleared();
     if (cleared) saveFormat_->setTotal(0);
 
+    // The stamp of the save as read is only wanted while the player has
+    // changed nothing; this is its last chance.
+    if (!changedSinceOpen_) loadedSaveStamp();
+    saveStampPending_ = false;
     puzzleSave_.reset();
+    saveText_.clear();
+    saveText_.shrink_to_fit();
     pugi::xml_node root = puzzleSave_.append_child("ssavn:save");
     const std::string ns = std::string(kSaveNamespaceDomain) + "/xsd/puzzle/save";
     root.append_attribute("xmlns:ssavn") = ns.c_str();
@@ -445,6 +458,13 @@ bool BrGenPuzzle::writeSaveFile() {
 bool BrGenPuzzle::writeHistoryFile() {
     BrGenModelHistory* history = board_ ? board_->getHistory() : nullptr;
     if (!history || !history->getIsDirty()) return true;
+    // A history whose file was read only for its stamp is read now, so that
+    // a file found damaged only now is protected as one found at the open.
+    history->readPendingEntries();
+    if (history->getIsFileDamaged() && !historyDamageSeen_) {
+        historyDamageSeen_ = true;
+        protectHistoryFile_ = true;
+    }
     if (protectHistoryFile_) {
         if (!changedSinceOpen_) return true;  // left as it is, like its save
         if (!keepBackup(history->getFilePath())) return false;
@@ -554,6 +574,7 @@ void BrGenPuzzle::checkHistoryFile() {
         return;
     }
     if (history->getIsFileDamaged()) {
+        historyDamageSeen_ = true;
         protectHistoryFile_ = true;
         return;
     }
@@ -561,7 +582,7 @@ void BrGenPuzzle::checkHistoryFile() {
     const std::string& stamp = history->getFileSaveStamp();
     const char* why = nullptr;
     if (!stamp.empty()) {
-        if (stamp != BrGenHistoryCheck::stampOf(puzzleSave_.document_element())) why = "belongs to another save";
+        if (stamp != loadedSaveStamp()) why = "belongs to another save";
     } else if (!BrGenHistoryCheck::agreesWithSave(history, puzzleFormat_->getData(), saveFormat_, *this)) {
         why = "carries no stamp and its lines are not the save's";
     }
@@ -570,6 +591,14 @@ void BrGenPuzzle::checkHistoryFile() {
                          path.c_str(), why);
         board_->dropHistory();
     }
+}
+
+const std::string& BrGenPuzzle::loadedSaveStamp() {
+    if (saveStampPending_) {
+        saveStampPending_ = false;
+        loadedSaveStamp_ = BrGenHistoryCheck::stampOf(puzzleSave_.document_element());
+    }
+    return loadedSaveStamp_;
 }
 
 bool BrGenPuzzle::keepBackup(const std::string& path) {

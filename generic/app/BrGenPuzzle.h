@@ -151,6 +151,8 @@ private:
     // read-only, a damaged file is protected, and a history that does not
     // belong to the save is dropped.
     void checkHistoryFile();
+    // The stamp of the save as read (see loadedSaveStamp_).
+    const std::string& loadedSaveStamp();
     // Copies `path` to path + ".bak" unless a backup is there; false (and
     // `path` must not be replaced) when the copy could not be made.
     bool keepBackup(const std::string& path);
@@ -165,6 +167,10 @@ private:
     BrGenModelBoard* board_ = nullptr;
     bool solved_ = false;
     bool needSave_ = false;
+    // The files' text, which the documents below were parsed in place from
+    // and point into: kept as long as they are.
+    std::string cafText_;
+    std::string saveText_;
     pugi::xml_document puzzleCaf_;
     pugi::xml_document puzzleSave_;
     engine::String* cafId_ = nullptr;
@@ -190,7 +196,13 @@ private:
     bool protectViewStateFile_ = false;
     std::string readOnlyReason_;
     // The stamp of the save's board state as read; "" when no save was used.
+    // Worked out on first use (loadedSaveStamp), while puzzleSave_ still
+    // holds the save as read.
     std::string loadedSaveStamp_;
+    bool saveStampPending_ = false;
+    // A damaged history file was seen and protected (once: after its backup
+    // it may be replaced).
+    bool historyDamageSeen_ = false;
     // The player changed something since the puzzle was opened.
     bool changedSinceOpen_ = false;
     BrGenViewStateSource* viewStateSource_ = nullptr;

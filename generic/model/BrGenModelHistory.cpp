@@ -1,5 +1,6 @@
 #include "generic/model/BrGenModelHistory.h"
 
+#include <cctype>
 #include <cstring>
 #include <sstream>
 
@@ -37,11 +38,61 @@ void BrGenModelHistory::init(bool load) {
     dirty_ = false;
 }
 
+namespace {
+
+bool isNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The end (one past its '>') of the root element's start tag in `text`, or
+// npos when `text` ends before it; `start` is set to its '<'. Skips a byte-order mark, the XML
+// declaration, processing instructions, comments and white space before
+// it; anything else there (a doctype, text) also gives npos, for the
+// caller to read the whole file instead.
+std::size_t rootStartTagEnd(const std::string& text, std::size_t& start) {
+    std::size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++at;
+        } else if (text.compare(at, 2, "<?") == 0) {
+            const std::size_t end = text.find("?>", at + 2);
+            if (end == std::string::npos) return std::string::npos;
+            at = end + 2;
+        } else if (text.compare(at, 4, "<!--") == 0) {
+            const std::size_t end = text.find("-->", at + 4);
+            if (end == std::string::npos) return std::string::npos;
+            at = end + 3;
+        } else if (c == '<' && at + 1 < text.size() && isNameStart(text[at + 1])) {
+            start = at;
+            char quote = 0;
+            for (std::size_t i = at + 1; i < text.size(); ++i) {
+                if (quote) {
+                    if (text[i] == quote) quote = 0;
+                } else if (text[i] == '"' || text[i] == '\'') {
+                    quote = text[i];
+                } else if (text[i] == '>') {
+                    return i + 1;
+                }
+            }
+            return std::string::npos;
+        } else {
+            return std::string::npos;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
 void BrGenModelHistory::load() {
     if (path_.empty()) return;
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     std::string text;
-    readResult_ = files.readWholeFile(path_, text);
+    // The stamp decides whether the entries are wanted at all, and a long
+    // history is mostly never stepped through: the open reads the root's
+    // start tag only, and the entries wait for their first use.
+    readResult_ = files.readFilePrefix(path_, kStampPrefixBytes, text);
     if (!readResult_) {
         if (!readResult_.isMissing()) {
             engine::logPrint(engine::kLogError, BrGenBaseFamily::getLogTag(),
@@ -50,16 +101,62 @@ void BrGenModelHistory::load() {
         }
         return;
     }
+    if (text.size() == kStampPrefixBytes) {
+        std::size_t tag = 0;
+        const std::size_t end = rootStartTagEnd(text, tag);
+        if (end != std::string::npos) {
+            std::string start = text.substr(0, end);
+            if (start[start.size() - 2] != '/') {
+                // Closed at once, so that the parser sees a whole document.
+                const std::size_t name = tag + 1;
+                std::size_t nameEnd = name;
+                while (nameEnd < start.size() && !std::isspace(static_cast<unsigned char>(start[nameEnd])) &&
+                       start[nameEnd] != '>' && start[nameEnd] != '/') {
+                    ++nameEnd;
+                }
+                start += "</" + start.substr(name, nameEnd - name) + ">";
+            }
+            pugi::xml_document document;
+            const pugi::xml_parse_result result = document.load_buffer(start.data(), start.size());
+            if (!result) {
+                fileDamaged_ = true;
+                engine::logPrint(engine::kLogWarn, BrGenBaseFamily::getLogTag(),
+                                 "BrGenModelHistory::init -> data file %s load error. %s", path_.c_str(),
+                                 result.description());
+                return;
+            }
+            fileSaveStamp_ = document.document_element().attribute(kSaveStampAttribute).value();
+            if (!fileSaveStamp_.empty()) {
+                saveStamp_ = fileSaveStamp_;
+                loadedFromFile_ = true;
+                pending_ = true;
+                return;
+            }
+        }
+        // No stamp where it was looked for: the whole file is read at once.
+        readResult_ = files.readWholeFile(path_, text);
+        if (!readResult_) {
+            engine::logPrint(engine::kLogError, BrGenBaseFamily::getLogTag(),
+                             "BrGenModelHistory::init -> data file %s could not be read. %s", path_.c_str(),
+                             readResult_.describe().c_str());
+            return;
+        }
+    }
+    takeEntries(text);
+}
+
+bool BrGenModelHistory::takeEntries(const std::string& text) {
     auto document = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result result = document->load_buffer(text.data(), text.size());
     if (!result) {
         fileDamaged_ = true;
+        loadedFromFile_ = false;
         engine::logPrint(engine::kLogWarn, BrGenBaseFamily::getLogTag(),
                          "BrGenModelHistory::init -> data file %s load error. %s", path_.c_str(), result.description());
-        return;
+        return false;
     }
     loadedFromFile_ = true;
-    entries_ = new engine::Array();
+    if (!entries_) entries_ = new engine::Array();
     engine::Ref* placeholder = BrGenModelUtils::placeholderObject();
     pugi::xml_node root = document->document_element();
     for (pugi::xml_node element : root.children("node")) {
@@ -79,6 +176,50 @@ void BrGenModelHistory::load() {
     position_ = (position >= 0 && position < count) ? position : count;
     fileSaveStamp_ = root.attribute(kSaveStampAttribute).value();
     saveStamp_ = fileSaveStamp_;
+    return true;
+}
+
+void BrGenModelHistory::readPendingEntries() const {
+    if (!pending_ && !unchecked_) return;
+    auto* self = const_cast<BrGenModelHistory*>(this);
+    std::string text;
+    const engine::FileResult read = engine::FileUtils::getInstance().readWholeFile(path_, text);
+    if (unchecked_) {
+        // Its entries were dropped unread: the file is only looked at.
+        self->unchecked_ = false;
+        pugi::xml_document document;
+        const char* problem = nullptr;
+        if (!read && !read.isMissing()) {
+            problem = "could not be read";
+        } else if (read && !document.load_buffer_inplace(&text[0], text.size())) {
+            problem = "is not well-formed";
+        }
+        if (problem) {
+            self->fileDamaged_ = true;
+            engine::logPrint(engine::kLogWarn, BrGenBaseFamily::getLogTag(),
+                             "BrGenModelHistory -> data file %s load error: it %s", path_.c_str(), problem);
+        }
+        return;
+    }
+    self->pending_ = false;
+    if (!read) {
+        // The file that was there at opening is gone or unreadable now: the
+        // history starts empty and the file is treated as damaged, so that
+        // it is not replaced unseen.
+        self->loadedFromFile_ = false;
+        self->fileDamaged_ = !read.isMissing();
+        engine::logPrint(engine::kLogError, BrGenBaseFamily::getLogTag(),
+                         "BrGenModelHistory -> data file %s could not be read. %s; the history starts empty",
+                         path_.c_str(), read.describe().c_str());
+        return;
+    }
+    // The stamp the open read stays the one this history was checked with.
+    const std::string checkedStamp = fileSaveStamp_;
+    const std::string saveStamp = saveStamp_;
+    if (self->takeEntries(text)) {
+        self->fileSaveStamp_ = checkedStamp;
+        self->saveStamp_ = saveStamp;
+    }
 }
 
 void BrGenModelHistory::setSaveStamp(const std::string& stamp) {
@@ -119,6 +260,7 @@ void BrGenModelHistory::truncate(std::size_t count) {
 }
 
 const engine::Array* BrGenModelHistory::getEntries() const {
+    if (pending_) readPendingEntries();
     if (entries_ && lazyCount_ > 0) {
         for (std::size_t i = 0; i < entries_->count() && lazyCount_ > 0; ++i) entryAt(i);
     }
@@ -151,6 +293,7 @@ void BrGenModelHistory::encodeHistoryNode(BrGenModelHistoryNode* entry, pugi::xm
 }
 
 void BrGenModelHistory::add(BrGenModelHistoryNode* entry) {
+    if (pending_) readPendingEntries();
     if (!entry || !entries_) return;
     // Inserting at the position and then trimming leaves the same list as
     // dropping what could be redone and appending.
@@ -163,6 +306,7 @@ void BrGenModelHistory::add(BrGenModelHistoryNode* entry) {
 }
 
 void BrGenModelHistory::trim() {
+    if (pending_) readPendingEntries();
     if (!entries_) return;
     if (hasRedo()) dirty_ = true;
     truncate(static_cast<std::size_t>(position_));
@@ -184,32 +328,50 @@ BrGenModelHistoryNode* BrGenModelHistory::redo() {
 }
 
 bool BrGenModelHistory::hasUndo() const {
+    if (pending_) readPendingEntries();
     return entries_ && position_ > 0;
 }
 
 bool BrGenModelHistory::hasRedo() const {
+    if (pending_) readPendingEntries();
     return entries_ && position_ < static_cast<int>(entries_->count());
 }
 
 void BrGenModelHistory::reset() {
+    if (pending_) {
+        // Every entry goes: they need not be read, but the file must still
+        // be looked at before it is replaced (readPendingEntries).
+        pending_ = false;
+        unchecked_ = true;
+        dirty_ = true;
+        return;
+    }
     position_ = 0;
     trim();
 }
 
 BrGenModelHistoryNode* BrGenModelHistory::peekAfter(int k) const {
+    if (pending_) readPendingEntries();
     if (!entries_) return nullptr;
     const long long place = static_cast<long long>(position_) + k;
     if (place < 0 || place >= static_cast<long long>(entries_->count())) return nullptr;
     return entryAt(static_cast<std::size_t>(place));
 }
 
+int BrGenModelHistory::getPosition() const {
+    if (pending_) readPendingEntries();
+    return position_;
+}
+
 int BrGenModelHistory::getLength() const {
+    if (pending_) readPendingEntries();
     return entries_ ? static_cast<int>(entries_->count()) : 0;
 }
 
 bool BrGenModelHistory::save() {
     // Nothing to write to: no puzzle was open when the history was made.
     if (path_.empty()) return false;
+    readPendingEntries();
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("history");
     root.append_attribute("position").set_value(position_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -20,7 +21,11 @@ class BrGenModelHistoryNode;
 // write: the puzzle that owns the player's files calls saveIfDirty in its
 // closing sequence, after the save the history belongs to.
 //
-// Entries read from the file are decoded when first used (undo, redo, peek,
+// A file that carries a save stamp is not parsed when the history is made:
+// only its first bytes are read, for the root's stamp, and the whole file is
+// read and parsed when its entries are first needed (any call that looks at
+// the position, the entries or their count, changes them, or saves). Entries
+// read from the file are decoded when first used (undo, redo, peek,
 // getEntries, save): a long history is mostly never stepped through, and
 // decoding all of it would double the cost of opening a puzzle.
 class BrGenModelHistory : public engine::Ref {
@@ -29,6 +34,9 @@ public:
     // The root's attribute naming the save the file belongs to (see
     // setSaveStamp); readers that do not know it pass it by.
     static const char* const kSaveStampAttribute;  // "saveCrc32"
+    // How much of the file the open reads to learn its stamp; the root's
+    // start tag comes first and is short in every file this class writes.
+    static constexpr std::size_t kStampPrefixBytes = 4096;
 
     ~BrGenModelHistory() override;
 
@@ -39,7 +47,7 @@ public:
     // only. Deferred release.
     static BrGenModelHistory* create(const std::string& path, bool load);
 
-    virtual int getPosition() const { return position_; }
+    virtual int getPosition() const;
     // A new entry for a "node" element by its "class", or null for an unknown class.
     virtual BrGenModelHistoryNode* decodeHistoryNode(pugi::xml_node element, engine::String** error);
     virtual void encodeHistoryNode(BrGenModelHistoryNode* entry, pugi::xml_node element);
@@ -76,7 +84,15 @@ public:
     // but unreadable), a file there but not well-formed (the history then
     // starts empty), or a file whose entries were taken.
     const engine::FileResult& getReadResult() const { return readResult_; }
+    // Damaged includes a stamped file found not well-formed (or unreadable)
+    // when its entries were read after the open; the history then starts
+    // empty, as for a file damaged at the open.
     bool getIsFileDamaged() const { return fileDamaged_; }
+    // Reads and parses the file now when its entries were left for their
+    // first use, or were dropped unread by reset; afterwards
+    // getIsFileDamaged tells whether it was sound.
+    void readPendingEntries() const;
+
     bool getIsLoadedFromFile() const { return loadedFromFile_; }
 
     // The stamp of the save this history belongs to, written as the root's
@@ -96,6 +112,9 @@ protected:
 private:
     void init(bool load);
     void load();
+    // Takes the entries of the file's text; false (and a damaged file) when
+    // it is not well-formed.
+    bool takeEntries(const std::string& text);
     // The entry at place index, decoded first when it was not yet.
     BrGenModelHistoryNode* entryAt(std::size_t index) const;
     // Drops every entry from place count on.
@@ -115,4 +134,9 @@ private:
     std::unique_ptr<pugi::xml_document> source_;
     mutable std::vector<pugi::xml_node> lazy_;
     mutable std::size_t lazyCount_ = 0;
+    // The file's stamp is known but its entries are not read yet.
+    bool pending_ = false;
+    // Its entries were dropped unread (reset): whether the file is sound is
+    // found out before it is written over.
+    bool unchecked_ = false;
 };

@@ -405,3 +405,214 @@ TEST_F(PuzzleProtectionTest, NoTruncationOrFlippedByteOfASaveLosesALineToAnUntou
     std::printf("%zu damaged saves: %d left as they were, %zu rewritten with every line\n", damaged.size(), kept,
                 damaged.size() - static_cast<std::size_t>(kept));
 }
+
+namespace {
+
+// Counts the reads of one file name through the file layer's hook.
+class ReadCounter {
+public:
+    explicit ReadCounter(std::string fileName) : fileName_(std::move(fileName)) {
+        engine::FileUtils::setFaultHook([this](FileStep step, const std::string& path) {
+            if (step == FileStep::Read && path.size() >= fileName_.size() &&
+                path.compare(path.size() - fileName_.size(), fileName_.size(), fileName_) == 0) {
+                ++reads_;
+            }
+            return 0;
+        });
+    }
+    ~ReadCounter() { engine::FileUtils::setFaultHook(nullptr); }
+    ReadCounter(const ReadCounter&) = delete;
+    ReadCounter& operator=(const ReadCounter&) = delete;
+    int reads() const { return reads_; }
+
+private:
+    std::string fileName_;
+    int reads_ = 0;
+};
+
+}  // namespace
+
+class LongHistoryTest : public PuzzleProtectionTest {
+protected:
+    // The last join is never made: a solved puzzle has no history.
+    static constexpr int kPaths = 10, kPathLength = 20, kDots = kPaths * kPathLength,
+                         kLines = kPaths * (kPathLength - 1) - 1;
+    void SetUp() override {
+        PuzzleProtectionTest::SetUp();
+        writeFile(dir_ + "caf.xml",
+                  support::DefinitionBuilder().consecutivePaths(kPaths * kPathLength, kPathLength).cafXml());
+    }
+    // Every path joined end to end but for its last dot: a history of many
+    // times what the open reads of it.
+    void playEveryPath() {
+        open();
+        for (int dot = 1; dot < kDots - 1; ++dot) {
+            if (dot % kPathLength != 0) join(dot, dot + 1);
+        }
+        support::closePuzzle();
+        ASSERT_GT(file("queue.xml").size(), 16384u);
+    }
+};
+
+// A stamped history is read at the open only as far as its stamp; its
+// entries are read at their first use, and a history never used is left
+// byte for byte as it was.
+TEST_F(LongHistoryTest, IsReadForItsStampAtTheOpenAndForItsEntriesAtTheFirstUndo) {
+    playEveryPath();
+    const std::string queue = file("queue.xml");
+    const std::string save = file("save.xml");
+    {
+        ReadCounter counter("queue.xml");
+        clock_.clock().advance(3600);
+        BrGenPuzzle* puzzle = open();
+        EXPECT_EQ(counter.reads(), 1);
+        EXPECT_EQ(lineCount(), kLines);
+        EXPECT_TRUE(puzzle->getMayWriteFiles());
+        EXPECT_FALSE(board()->getHistory()->getIsFileDamaged());
+        support::closePuzzle();
+        EXPECT_EQ(counter.reads(), 1);
+    }
+    EXPECT_EQ(file("queue.xml"), queue);
+    EXPECT_NE(file("save.xml"), save);  // written again with its new date
+
+    {
+        ReadCounter counter("queue.xml");
+        open();
+        EXPECT_EQ(counter.reads(), 1);
+        board()->undo(false);
+        EXPECT_EQ(counter.reads(), 2);
+        EXPECT_EQ(lineCount(), kLines - 1);
+        board()->undo(false);
+        board()->redo();
+        EXPECT_EQ(counter.reads(), 2);
+        EXPECT_EQ(lineCount(), kLines - 1);
+        support::closePuzzle();
+    }
+    EXPECT_NE(file("queue.xml"), queue);
+    open();
+    EXPECT_EQ(lineCount(), kLines - 1);
+    EXPECT_TRUE(board()->hasRedo());
+    board()->redo();
+    EXPECT_EQ(lineCount(), kLines);
+    for (int i = 0; i < kLines; ++i) board()->undo(false);
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_FALSE(board()->hasUndo());
+}
+
+// The first write to the history reads the entries before it adds to them,
+// so the file written at the close holds the old entries and the new one.
+TEST_F(LongHistoryTest, TheFirstMoveReadsTheEntriesBeforeAddingToThem) {
+    playEveryPath();
+    open();
+    board()->undo(false);
+    support::closePuzzle();
+    {
+        ReadCounter counter("queue.xml");
+        open();
+        EXPECT_EQ(counter.reads(), 1);
+        join(kDots - 2, kDots - 1);
+        EXPECT_EQ(counter.reads(), 2);
+        support::closePuzzle();
+    }
+    open();
+    EXPECT_EQ(lineCount(), kLines);
+    for (int i = 0; i < kLines; ++i) board()->undo(false);
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_FALSE(board()->hasUndo());
+}
+
+// A restart drops every entry without reading them; the file is looked at
+// only when it is about to be replaced.
+TEST_F(LongHistoryTest, ARestartDropsTheEntriesUnread) {
+    playEveryPath();
+    {
+        ReadCounter counter("queue.xml");
+        open();
+        board()->clear();
+        EXPECT_EQ(lineCount(), 0);
+        EXPECT_FALSE(board()->hasUndo());
+        EXPECT_EQ(counter.reads(), 1);
+        support::closePuzzle();
+        EXPECT_EQ(counter.reads(), 2);
+    }
+    EXPECT_FALSE(exists("queue.xml.bak"));
+    pugi::xml_document queue;
+    ASSERT_TRUE(queue.load_string(file("queue.xml").c_str()));
+    EXPECT_FALSE(queue.document_element().child("node"));
+    open();
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_FALSE(board()->hasUndo());
+}
+
+// Damage the stamp's read cannot see shows when the entries are read: the
+// history starts empty and the file is kept, then backed up at the first
+// change, as a file found damaged at the open.
+TEST_F(LongHistoryTest, DamagePastTheStampIsFoundWhenTheEntriesAreRead) {
+    const struct {
+        const char* what;
+        std::string (*damage)(const std::string&);
+        bool seenAtOpen;
+    } cases[] = {
+        {"cut past the stamp", [](const std::string& q) { return q.substr(0, q.size() / 2); }, false},
+        {"a stray '<' past the stamp",
+         [](const std::string& q) {
+             std::string text = q;
+             text.insert(text.find('\n', text.size() / 2) + 1, "<<\n");
+             return text;
+         },
+         false},
+        {"the root's start tag broken", [](const std::string& q) { return replaced(q, "<history ", "<history < "); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"save.xml", "queue.xml", "queue.xml.bak"}) std::remove((dir_ + name).c_str());
+        playEveryPath();
+        const std::string damaged = c.damage(file("queue.xml"));
+        writeFile(dir_ + "queue.xml", damaged);
+
+        testing_support::LogCapture log;
+        open();
+        EXPECT_EQ(board()->getHistory()->getIsFileDamaged(), c.seenAtOpen);
+        EXPECT_EQ(lineCount(), kLines);
+        support::closePuzzle();
+        EXPECT_EQ(file("queue.xml"), damaged);
+
+        open();
+        board()->undo(false);
+        EXPECT_EQ(lineCount(), kLines);
+        EXPECT_TRUE(board()->getHistory()->getIsFileDamaged());
+        EXPECT_TRUE(log.contains(dir_ + "queue.xml load error", engine::kLogWarn)) << log.joined();
+        support::closePuzzle();
+        EXPECT_EQ(file("queue.xml"), damaged);
+        EXPECT_FALSE(exists("queue.xml.bak"));
+
+        open();
+        board()->clear();
+        support::closePuzzle();
+        EXPECT_EQ(file("queue.xml.bak"), damaged);
+        pugi::xml_document queue;
+        EXPECT_TRUE(queue.load_string(file("queue.xml").c_str()));
+        open();
+        EXPECT_EQ(lineCount(), 0);
+        EXPECT_FALSE(board()->getHistory()->getIsFileDamaged());
+    }
+}
+
+// A read error when the entries are read after the open: the history starts
+// empty and the file, which cannot be backed up, is not replaced.
+TEST_F(LongHistoryTest, AReadErrorOnTheEntriesLeavesTheFileAsItIs) {
+    playEveryPath();
+    const std::string queue = file("queue.xml");
+    testing_support::LogCapture log;
+    BrGenPuzzle* puzzle = open();
+    ScopedFileFault fault(FileStep::Read, EIO, "queue.xml");
+    board()->undo(false);
+    EXPECT_EQ(fault.injected(), 1);
+    EXPECT_EQ(lineCount(), kLines);
+    EXPECT_TRUE(log.contains(dir_ + "queue.xml could not be read", engine::kLogError)) << log.joined();
+    board()->clear();
+    EXPECT_FALSE(puzzle->writePlayerFiles());
+    EXPECT_EQ(file("queue.xml"), queue);
+    EXPECT_EQ(file("save.xml").find("<path>"), std::string::npos);
+}
