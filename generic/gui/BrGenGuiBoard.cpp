@@ -28,7 +28,6 @@ using engine::Size;
 
 namespace {
 
-constexpr const char* kGuiFileName = "gui.xml";
 constexpr const char* kShowTimeKey = "Settings-ShowTime";
 constexpr const char* kCursorTipKey = "CursorTipWasShown";
 constexpr float kAnimationSolved = 0.5f;
@@ -461,7 +460,7 @@ std::string BrGenGuiBoard::getGuiDataPath() const {
     if (!puzzle_) return std::string();
     const std::string directory = puzzle_->getDataDirectory();
     if (directory.empty()) return std::string();
-    return directory + kGuiFileName;
+    return directory + BrGenPuzzle::kViewStateFileName;
 }
 
 void BrGenGuiBoard::saveGuiData(pugi::xml_node& root) {

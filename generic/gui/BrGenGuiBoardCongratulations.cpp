@@ -7,7 +7,6 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/String.h"
-#include "engine/platform/JniHelper.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
@@ -35,17 +34,6 @@ constexpr const char* kBoldFont = "fonts/Arial Narrow Bold.ttf";
 constexpr const char* kBuiltInTimerFormat = "%lld:%02lld:%02lld";
 // Widths beyond this are not a time layout; they would only bloat the text.
 constexpr int kMaxConversionWidth = 32;
-
-// Calls a "()V" static method of the host activity; logs when it is missing.
-void callActivity(const char* method) {
-    engine::JniMethodInfo info;
-    if (!engine::JniHelper::getStaticMethodInfo(info, kBrActivityClass, method, "()V")) {
-        engine::logPrint(engine::kLogError, BrAppUtils::getLogTag(), "%s/%s() not found", kBrActivityClass, method);
-        return;
-    }
-    info.env->CallStaticVoidMethod(info.classID, info.methodID);
-    engine::JniHelper::clearPendingException(info.env, BrAppUtils::getLogTag(), method);
-}
 
 Color3B colorResource(const char* name) {
     const unsigned packed = static_cast<unsigned>(getColorFromResource(name));
@@ -173,25 +161,25 @@ std::string BrGenGuiBoard::formatPlayTime(const char* format, long long hours, l
 }
 
 void BrGenGuiBoard::alertCursorTip() {
-    callActivity("onNativeAlertCursorTip");
+    alertCursorTipJNI();
 }
 
 void BrGenGuiBoard::onPrevPuzzleClicked() {
     BrGenPuzzle* main = BrGenPuzzle::mainPuzzle();
     if (!main) return;
     const int i = main->getPuzzleIndex();
-    if (i > 0 && i < main->getVolumeSize()) callActivity("onNativePlayPrevPuzzle");
+    if (i > 0 && i < main->getVolumeSize()) playPrevPuzzle();
 }
 
 void BrGenGuiBoard::onNextPuzzleClicked() {
     BrGenPuzzle* main = BrGenPuzzle::mainPuzzle();
     if (!main) return;
     const int i = main->getPuzzleIndex();
-    if (i >= 0 && i < main->getVolumeSize() - 1) callActivity("onNativePlayNextPuzzle");
+    if (i >= 0 && i < main->getVolumeSize() - 1) playNextPuzzle();
 }
 
 void BrGenGuiBoard::onSolvedPuzzleClicked() {
-    callActivity("onNativeExitPuzzle");
+    exitPuzzle();
 }
 
 void BrGenGuiBoard::clearCongratulations() {
