@@ -33,9 +33,11 @@ public:
 
     // Opens the puzzle and shows it in a new board scene pushed on the root scene.
     void loadPuzzle(const char* puzzleId, const char* volumeId, int puzzleIndex, int volumeSize);
-    // Forwarded to the BrDirector (which changes nothing).
-    void pauseDirector();
-    void playDirector();
+    // Where the board views report that an animation or a touch ends
+    // (pause) or starts (play); forwarded to the BrDirector, which changes
+    // nothing. Callable with or without an application object.
+    static void pauseDirector();
+    static void playDirector();
 
     // Alpha (0 to 255) of the black layer over the board in dark mode;
     // negative: no overlay. 25 unless set.

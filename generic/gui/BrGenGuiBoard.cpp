@@ -18,6 +18,7 @@
 #include "generic/app/BrGenModelUpdateNotification.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzle.h"
+#include "generic/app/GenericAppController.h"
 #include "generic/gui/BrGenGuiUtils.h"
 #include "generic/model/BrGenModelBoard.h"
 #include "generic/model/BrGenModelPosition.h"
@@ -615,6 +616,7 @@ void BrGenGuiBoard::settleForClosing() {
     if (getNumberOfRunningActions() > 0) zoom(getMinZoom(), Point(0.0f, 0.0f));
     stopAllActions();
     unscheduleAllSelectors();
+    GenericAppController::pauseDirector();
 }
 
 void BrGenGuiBoard::onClosing(engine::Ref*) {

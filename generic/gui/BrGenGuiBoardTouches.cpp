@@ -13,6 +13,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Menu.h"
+#include "generic/app/GenericAppController.h"
 #include "generic/gui/BrGenGuiBoard.h"
 #include "generic/gui/BrGenGuiTouchMotion.h"
 #include "generic/gui/BrGenGuiUtils.h"
@@ -112,6 +113,7 @@ bool BrGenGuiBoard::onTouchBegan(Touch* touch) {
         isDragging_ = isDragging_ && !ended;
     }
     pressPoint_ = isDirectTouch_ ? boardPointOfViewLocation(firstTouchStart_) : cursorPosition();
+    GenericAppController::playDirector();
     return true;
 }
 
@@ -363,6 +365,7 @@ void BrGenGuiBoard::endTouch(Touch* touch, bool fromClose) {
     isZooming_ = false;
     isPanning_ = isPanning_ && firstTouch_ != nullptr;
     isDragging_ = false;
+    GenericAppController::pauseDirector();
     touch->release();
 }
 
@@ -376,8 +379,11 @@ bool BrGenGuiBoard::handleTapZoomGesture(const Point&, float scale) {
     return true;
 }
 
-void BrGenGuiBoard::onTapZoomAnimationStarted() {}
+void BrGenGuiBoard::onTapZoomAnimationStarted() {
+    GenericAppController::playDirector();
+}
 
 void BrGenGuiBoard::onTapZoomAnimationEnded() {
     stopAllActions();
+    GenericAppController::pauseDirector();
 }

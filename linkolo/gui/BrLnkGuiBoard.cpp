@@ -27,6 +27,7 @@
 #include "generic/app/BrGenModelUpdateNotification.h"
 #include "generic/app/BrGenNotifications.h"
 #include "generic/app/BrGenPuzzle.h"
+#include "generic/app/GenericAppController.h"
 #include "generic/format/BrGenFormatColor.h"
 #include "generic/format/BrGenFormatPalette.h"
 #include "generic/gui/BrGenGuiCursor.h"
@@ -490,6 +491,7 @@ void BrLnkGuiBoard::initializeGui() {
     updateDots();
     if (activeDot_) highlightDot(activeDot_, false);
     buildLinesWithPathScale(2.0f, false);
+    GenericAppController::pauseDirector();
 }
 
 float BrLnkGuiBoard::dotScaleForScale(float scale, bool solved) const {
@@ -910,6 +912,7 @@ void BrLnkGuiBoard::onDataUpdated(engine::Ref* object) {
     if (getIsBoardSolved()) {
         if (cursor_) cursor_->setVisible(false);
         if (getNumberOfRunningActions() == 0) {
+            GenericAppController::playDirector();
             engine::Array* actions = engine::Array::create();
             zoom(getMinZoom(), Point(0.0f, 0.0f), actions);
             runAction(
@@ -936,6 +939,7 @@ void BrLnkGuiBoard::updateAll() {
 void BrLnkGuiBoard::onSolvedAnimationEnded() {
     stopAllActions();
     showCongratulations(puzzle_);
+    GenericAppController::pauseDirector();
     if (solvedByPlay_) {
         BrLnkModelBoard* board = getDotBoard();
         board->resetHistory();

@@ -9,6 +9,7 @@
 #include "engine/core/Touch.h"
 #include "engine/platform/Clock.h"
 #include "generic/app/BrGenPuzzle.h"
+#include "generic/app/GenericAppController.h"
 #include "linkolo/format/BrLnkFormatDot.h"
 #include "linkolo/gui/BrLnkGuiBoard.h"
 #include "linkolo/model/BrLnkModelBoard.h"
@@ -108,7 +109,8 @@ bool BrLnkGuiBoard::handleTapGesture(const Point& p) {
     unhighlightDot(p0);
     highlightDot(n, true);
     activeDot_ = n;
-    if (r != 0 && board->isAloneOrPathEndingDot(n) && directionAllows(r)) {
+    const bool joins = r != 0 && board->isAloneOrPathEndingDot(n) && directionAllows(r);
+    if (joins) {
         if (dragDirection_ == 0) dragDirection_ = r;
         board->startHistoryGroup();
         board->addDotToDot(n, p0);
@@ -117,6 +119,10 @@ bool BrLnkGuiBoard::handleTapGesture(const Point& p) {
     } else {
         dragDirection_ = 0;
         board->activeDotChangedByPress(n, p0);
+    }
+    if (joins || r == 0) {
+        GenericAppController::playDirector();
+        GenericAppController::pauseDirector();
     }
     return true;
 }
@@ -190,6 +196,7 @@ void BrLnkGuiBoard::onActionShowActiveDot(engine::Ref*) {
         setScale(z);
         setPosition(target);
     } else {
+        GenericAppController::playDirector();
         runAction(
             engine::Sequence::create({engine::CallFunc::create(this, &BrLnkGuiBoard::onShowActiveDotAnimationStarted),
                                       engine::Spawn::create({engine::ScaleTo::create(kShowActiveDotDuration, z),
@@ -199,10 +206,14 @@ void BrLnkGuiBoard::onActionShowActiveDot(engine::Ref*) {
     isFitZoom_ = false;
 }
 
-// The director runs every frame in this host, so there is nothing to wake or
-// to put back to sleep around the animation.
-void BrLnkGuiBoard::onShowActiveDotAnimationStarted() {}
-void BrLnkGuiBoard::onShowActiveDotAnimationEnded() {}
+// The director runs every frame in this host; the reports change nothing.
+void BrLnkGuiBoard::onShowActiveDotAnimationStarted() {
+    GenericAppController::playDirector();
+}
+
+void BrLnkGuiBoard::onShowActiveDotAnimationEnded() {
+    GenericAppController::pauseDirector();
+}
 
 // The replay posts the active dot to restore (onSetActiveDot); with
 // nothing to replay the board stays without one.
