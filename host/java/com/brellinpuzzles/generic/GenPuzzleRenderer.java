@@ -155,6 +155,11 @@ public final class GenPuzzleRenderer {
         return call(EngineHost::nativeReadFrame);
     }
 
+    /** A rectangle of the last frame (origin top left), 0xAARRGGBB, top row first; null when it is not on the surface. */
+    public int[] readFrameRect(int x, int y, int w, int h) {
+        return call(() -> EngineHost.nativeReadFrameRect(x, y, w, h));
+    }
+
     public void touchBegan(int id, float x, float y) {
         run(() -> EngineHost.nativeTouchBegan(id, x, y));
     }
