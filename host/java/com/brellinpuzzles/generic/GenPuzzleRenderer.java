@@ -96,6 +96,21 @@ public final class GenPuzzleRenderer {
 
     // ---- The surface ---------------------------------------------------------
 
+    /**
+     * Starts making the drawing surface on the renderer thread and returns at once, as a
+     * device's surface view makes its EGL surface while the activity is still starting up;
+     * the core hears of it from {@link #surfaceCreated}, which also makes the surface when
+     * this did not.
+     */
+    public void prepareSurface(int w, int h) {
+        post(() -> {
+            if (hasSurface || !EngineHost.nativeCreateSurface(w, h)) return;
+            hasSurface = true;
+            width = w;
+            height = h;
+        });
+    }
+
     /** Makes the surface (first time) and reports it created to the core. */
     public boolean surfaceCreated(int w, int h) {
         return call(() -> {
