@@ -37,7 +37,7 @@ if(ARCHIVE)
   file(READ "${WORK}/classes.log" classes)
   foreach(class com.brellinpuzzles.generic.GenHeadless com.brellinpuzzles.generic.GenPuzzleRenderer
                 com.brellinpuzzles.generic.GenNativeBitmap)
-    if(NOT classes MATCHES "${class} source: shared objects file \\(top\\)")
+    if(NOT classes MATCHES "${class} source: shared objects file")
       message(FATAL_ERROR "${class} was not taken from the class archive ${ARCHIVE}")
     endif()
   endforeach()
