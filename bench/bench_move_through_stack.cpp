@@ -38,7 +38,8 @@ struct Host {
     jclass renderer = nullptr;
     jclass activity = nullptr;
     jobject instance = nullptr;
-    jmethodID touchBegan = nullptr, touchEnded = nullptr, frames = nullptr, readFrame = nullptr;
+    jmethodID touchBegan = nullptr, touchEnded = nullptr, frames = nullptr, readFrame = nullptr,
+              readFrameRect = nullptr;
 
     bool ok(const char* what) {
         if (!env->ExceptionCheck()) return true;
@@ -63,6 +64,7 @@ struct Host {
         touchEnded = env->GetMethodID(renderer, "touchEnded", "(IFF)V");
         frames = env->GetMethodID(renderer, "frames", "(I)V");
         readFrame = env->GetMethodID(renderer, "readFrame", "()[I");
+        readFrameRect = env->GetMethodID(renderer, "readFrameRect", "(IIII)[I");
         jstring writable = env->NewStringUTF((root + "/data/").c_str());
         jstring assets = env->NewStringUTF(LINKOLO_HOST_ASSETS);
         jstring volumes = env->NewStringUTF((root + "/volumes").c_str());
@@ -110,6 +112,32 @@ struct Host {
         env->DeleteLocalRef(array);
         return count == kWidth * kHeight;
     }
+    // One frame drawn and a rectangle of it read back (view pixels), top row first.
+    bool frameRect(int x, int y, int width, int height, std::vector<std::uint32_t>& pixels) {
+        env->CallVoidMethod(instance, frames, 1);
+        if (!ok("frames")) return false;
+        auto array = static_cast<jintArray>(env->CallObjectMethod(instance, readFrameRect, x, y, width, height));
+        if (!ok("readFrameRect") || !array) return false;
+        const jsize count = env->GetArrayLength(array);
+        pixels.resize(static_cast<size_t>(count));
+        env->GetIntArrayRegion(array, 0, count, reinterpret_cast<jint*>(pixels.data()));
+        env->DeleteLocalRef(array);
+        return count == width * height;
+    }
+};
+
+// The part of the frame a check reads: the rectangle from one point to
+// another with a margin, kept on the surface.
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    static Rect around(std::pair<float, float> a, std::pair<float, float> b, int margin) {
+        Rect r;
+        r.x = std::max(0, static_cast<int>(std::min(a.first, b.first)) - margin);
+        r.y = std::max(0, static_cast<int>(std::min(a.second, b.second)) - margin);
+        r.width = std::min(kWidth, static_cast<int>(std::max(a.first, b.first)) + margin + 1) - r.x;
+        r.height = std::min(kHeight, static_cast<int>(std::max(a.second, b.second)) + margin + 1) - r.y;
+        return r;
+    }
 };
 
 // The white board's rectangle on the frame, which stands for the definition's dimensions.
@@ -138,13 +166,14 @@ Board findBoard(const std::vector<std::uint32_t>& pixels) {
 // A line within 1 pixel: at this zoom a line is about one pixel wide, its
 // navy blended with the board's white into a grey, lighter where it falls
 // between two pixel columns; the board around it is white.
-bool inkNear(const std::vector<std::uint32_t>& pixels, float x, float y) {
+// The pixels are a width x height picture (the whole frame or a rectangle of it).
+bool inkNear(const std::vector<std::uint32_t>& pixels, float x, float y, int width = kWidth, int height = kHeight) {
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             const int px = static_cast<int>(x) + dx;
             const int py = static_cast<int>(y) + dy;
-            if (px < 0 || py < 0 || px >= kWidth || py >= kHeight) continue;
-            const std::uint32_t p = pixels[static_cast<size_t>(py) * kWidth + px];
+            if (px < 0 || py < 0 || px >= width || py >= height) continue;
+            const std::uint32_t p = pixels[static_cast<size_t>(py) * width + px];
             if (((p >> 16) & 0xFF) < 0xE8 && ((p >> 8) & 0xFF) < 0xE8 && (p & 0xFF) < 0xE8) return true;
         }
     }
@@ -171,7 +200,11 @@ Host host;
 bool started = false;
 std::string root;
 
-void BM_TapJoinToReadBackFrame(benchmark::State& state) {
+// Taps down one column of the board, each joining the tapped dot to the
+// active one above it, and finds each new line on the frame read back: the
+// whole frame, or (wholeFrame false) only the rectangle that holds the line,
+// as a host that knows where the dots are on the screen reads it.
+void tapJoins(benchmark::State& state, bool wholeFrame) {
     if (!started) {
         state.SkipWithError("the host did not start");
         return;
@@ -186,14 +219,29 @@ void BM_TapJoinToReadBackFrame(benchmark::State& state) {
         state.SkipWithError("no board on the frame");
         return;
     }
-    // Dot 1 of the first column is active on a fresh puzzle; each tap on the
-    // dot below the active one joins them.
-    int next = 2;
+    // Each run takes its own column; dot 1 of the first is active on a fresh
+    // puzzle, and a tap on the dot below the active one joins them.
+    static int column = 0;
+    if (column > 0) {
+        const int first = column * kRows + 1;
+        host.tap(board.at(dotAt(first).first, dotAt(first).second));
+    }
+    int next = column * kRows + 2;
+    ++column;
     for (auto _ : state) {
+        const auto from = board.at(dotAt(next - 1).first, dotAt(next - 1).second);
         const auto to = board.at(dotAt(next).first, dotAt(next).second);
         const auto mid = board.at(dotAt(next).first, (dotAt(next - 1).second + dotAt(next).second) / 2.0);
         host.tap(to);
-        if (!host.frame(pixels) || !inkNear(pixels, mid.first, mid.second)) {
+        bool shown = false;
+        if (wholeFrame) {
+            shown = host.frame(pixels) && inkNear(pixels, mid.first, mid.second);
+        } else {
+            const Rect line = Rect::around(from, to, 2);
+            shown = host.frameRect(line.x, line.y, line.width, line.height, pixels) &&
+                    inkNear(pixels, mid.first - line.x, mid.second - line.y, line.width, line.height);
+        }
+        if (!shown) {
             const std::string error = "the line to dot " + std::to_string(next) + " is not on the frame";
             state.SkipWithError(error.c_str());
             break;
@@ -201,7 +249,18 @@ void BM_TapJoinToReadBackFrame(benchmark::State& state) {
         ++next;
     }
 }
+
+// The move as a host checking its pixels does it: the line's rectangle read back.
+void BM_TapJoinToReadBackLine(benchmark::State& state) {
+    tapJoins(state, false);
+}
 // A column holds 39 joins.
+BENCHMARK(BM_TapJoinToReadBackLine)->Iterations(39)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the whole frame read back and searched.
+void BM_TapJoinToReadBackFrame(benchmark::State& state) {
+    tapJoins(state, true);
+}
 BENCHMARK(BM_TapJoinToReadBackFrame)->Iterations(39)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A frame drawn without reading it back: what the read-back adds is the difference.

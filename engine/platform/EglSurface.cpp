@@ -165,23 +165,34 @@ std::string EglSurface::getRendererName() const {
 
 Image* EglSurface::newImageFromFrame() const {
     if (!isValid()) return nullptr;
-    QuadRenderQueue::getInstance().flush();
     Image* image = new Image();
-    if (!image->initWithSize(width_, height_)) {
+    if (!image->initWithSize(width_, height_) || !readPixels(0, 0, width_, height_, image->getData())) {
         image->release();
         return nullptr;
     }
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image->getData());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     // GL's rows start at the bottom.
     image->flipVertically();
     // Blending with premultiplied factors leaves premultiplied colours.
     image->setPremultipliedAlpha(true);
     return image;
+}
+
+bool EglSurface::readPixels(int x, int y, int width, int height, unsigned char* rgba) const {
+    if (!isValid() || !rgba) return false;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > width_ - width || y > height_ - height) {
+        logPrint(kLogError, kTag, "read of %d x %d at (%d, %d) is outside the %d x %d surface", width, height, x, y,
+                 width_, height_);
+        return false;
+    }
+    QuadRenderQueue::getInstance().flush();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // RGBA bytes are the format every GL ES implementation reads without conversion.
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return true;
 }
 
 bool EglSurface::writeFramePng(const std::string& path) const {

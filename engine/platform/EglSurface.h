@@ -40,6 +40,11 @@ public:
     // The default framebuffer's pixels as a new image (count 1, owned by the
     // caller), top row first like a picture; null when there is no surface.
     Image* newImageFromFrame() const;
+    // The pixels of a rectangle of the default framebuffer in GL's own order:
+    // RGBA bytes, rows from the rectangle's bottom (x, y are GL's window
+    // coordinates, origin bottom left). The rectangle must lie inside the
+    // surface; false (logged) otherwise or without a surface.
+    bool readPixels(int x, int y, int width, int height, unsigned char* rgba) const;
     // That image as a PNG, written atomically; false (logged) on failure.
     bool writeFramePng(const std::string& path) const;
 

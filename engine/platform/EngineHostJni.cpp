@@ -2,12 +2,14 @@
 // Each forwards to HostGlue; all run on the host's renderer thread.
 #include <jni.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "engine/base/Ref.h"
+#include "engine/platform/EglSurface.h"
 #include "engine/platform/HostGlue.h"
 #include "engine/platform/JniHelper.h"
-#include "engine/render/Image.h"
+#include "engine/platform/Log.h"
 
 using engine::HostGlue;
 
@@ -71,28 +73,40 @@ ENGINE_NATIVE(void, nativeDestroySurface)(JNIEnv*, jclass) {
     HostGlue::destroySurface();
 }
 
-// The last frame as 0xAARRGGBB ints, top row first (width × height of the
-// surface); null without a surface.
-ENGINE_NATIVE(jintArray, nativeReadFrame)(JNIEnv* env, jclass) {
-    engine::Image* image = HostGlue::newImageFromFrame();
-    if (!image) return nullptr;
-    const jsize count = static_cast<jsize>(image->getWidth()) * image->getHeight();
+namespace {
+// A rectangle of the last frame as a new int[] of 0xAARRGGBB, top row first;
+// null (nothing pending) without a surface or for a rectangle outside it.
+jintArray readFrameRect(JNIEnv* env, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > (1LL << 28)) {
+        engine::logPrint(engine::kLogError, "EngineHost", "read of %d x %d refused", width, height);
+        return nullptr;
+    }
+    // Kept between reads: a host reading every frame allocates nothing here.
+    static std::vector<std::uint32_t> argb;
+    argb.resize(static_cast<std::size_t>(width) * height);
+    if (!HostGlue::readFrame(x, y, width, height, argb.data())) return nullptr;
+    const jsize count = static_cast<jsize>(argb.size());
     jintArray pixels = env->NewIntArray(count);
     if (!pixels) {
         env->ExceptionClear();
-        image->release();
+        engine::logPrint(engine::kLogError, "EngineHost", "no memory for a read of %d x %d", width, height);
         return nullptr;
     }
-    jint* out = env->GetIntArrayElements(pixels, nullptr);
-    if (out) {
-        const std::uint8_t* in = image->getData();
-        for (jsize i = 0; i < count; ++i, in += 4) {
-            out[i] = static_cast<jint>((static_cast<std::uint32_t>(in[3]) << 24) |
-                                       (static_cast<std::uint32_t>(in[0]) << 16) |
-                                       (static_cast<std::uint32_t>(in[1]) << 8) | in[2]);
-        }
-        env->ReleaseIntArrayElements(pixels, out, 0);
-    }
-    image->release();
+    env->SetIntArrayRegion(pixels, 0, count, reinterpret_cast<const jint*>(argb.data()));
     return pixels;
+}
+}  // namespace
+
+// The last frame as 0xAARRGGBB ints, top row first (width × height of the
+// surface); null without a surface.
+ENGINE_NATIVE(jintArray, nativeReadFrame)(JNIEnv* env, jclass) {
+    engine::EglSurface* shown = HostGlue::getSurface();
+    if (!shown) return nullptr;
+    return readFrameRect(env, 0, 0, shown->getWidth(), shown->getHeight());
+}
+
+// A rectangle of the last frame in view pixels, top row first; null without a
+// surface or when the rectangle does not lie inside it.
+ENGINE_NATIVE(jintArray, nativeReadFrameRect)(JNIEnv* env, jclass, jint x, jint y, jint width, jint height) {
+    return readFrameRect(env, x, y, width, height);
 }

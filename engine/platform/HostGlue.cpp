@@ -1,5 +1,7 @@
 #include "engine/platform/HostGlue.h"
 
+#include <vector>
+
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
@@ -116,6 +118,36 @@ EglSurface* HostGlue::getSurface() {
 
 Image* HostGlue::newImageFromFrame() {
     return surface() ? surface()->newImageFromFrame() : nullptr;
+}
+
+bool HostGlue::readFrame(int x, int y, int width, int height, std::uint32_t* argb) {
+    EglSurface* shown = surface();
+    if (!shown || !argb) {
+        logPrint(kLogError, kTag, "no surface to read a frame from");
+        return false;
+    }
+    // GL counts rows from the bottom; the rectangle's bottom row in GL is the
+    // view's row y + height - 1.
+    const long long glY = static_cast<long long>(shown->getHeight()) - y - height;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x > shown->getWidth() - width || glY < 0) {
+        logPrint(kLogError, kTag, "read of %d x %d at (%d, %d) is outside the %d x %d surface", width, height, x, y,
+                 shown->getWidth(), shown->getHeight());
+        return false;
+    }
+    // Kept between reads: a host reading every frame allocates nothing.
+    static std::vector<unsigned char> rgba;
+    rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    if (!shown->readPixels(x, static_cast<int>(glY), width, height, rgba.data())) return false;
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int row = 0; row < height; ++row) {
+        const unsigned char* in = rgba.data() + (static_cast<std::size_t>(height) - 1 - row) * stride;
+        std::uint32_t* out = argb + static_cast<std::size_t>(row) * width;
+        for (int column = 0; column < width; ++column, in += 4) {
+            out[column] = (static_cast<std::uint32_t>(in[3]) << 24) | (static_cast<std::uint32_t>(in[0]) << 16) |
+                          (static_cast<std::uint32_t>(in[1]) << 8) | in[2];
+        }
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -27,6 +28,8 @@ class Image;
 //   when it loses the surface; the host then reports the surface as created
 //   again (its renderer's surface-created entry), which reloads textures and
 //   shaders through the reload registry.
+// - Frames read back: the whole frame as an image, or any rectangle of it as
+//   ARGB values (what the host's Java side reads).
 class HostGlue {
 public:
     static void frame();
@@ -56,6 +59,12 @@ public:
     // The last frame's pixels, RGBA, top row first (count 1, owned by the
     // caller); null without a surface.
     static Image* newImageFromFrame();
+    // A rectangle of the last frame in view pixels (origin top left, y down)
+    // as 0xAARRGGBB values, top row first, into argb (width x height values).
+    // Only that rectangle is read from GL, so a host checking a few pixels
+    // does not pay for the whole surface. False (logged) without a surface or
+    // when the rectangle does not lie inside it.
+    static bool readFrame(int x, int y, int width, int height, std::uint32_t* argb);
 };
 
 }  // namespace engine

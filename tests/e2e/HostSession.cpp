@@ -309,6 +309,22 @@ Frame HostSession::readFrame() {
     return frame;
 }
 
+Frame HostSession::readFrameRect(int x, int y, int width, int height) {
+    Frame frame;
+    jmethodID read = env_->GetMethodID(rendererClass_, "readFrameRect", "(IIII)[I");
+    auto pixels = static_cast<jintArray>(env_->CallObjectMethod(renderer(), read, x, y, width, height));
+    checkNoException("readFrameRect");
+    if (!pixels) return frame;
+    const jsize count = env_->GetArrayLength(pixels);
+    EXPECT_EQ(count, static_cast<jsize>(width) * height);
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.resize(static_cast<size_t>(count));
+    env_->GetIntArrayRegion(pixels, 0, count, reinterpret_cast<jint*>(frame.pixels.data()));
+    env_->DeleteLocalRef(pixels);
+    return frame;
+}
+
 void HostSession::touchBegan(int id, float x, float y) {
     rendererVoid("touchBegan", "(IFF)V", id, static_cast<double>(x), static_cast<double>(y));
 }

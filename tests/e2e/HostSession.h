@@ -77,6 +77,9 @@ public:
     void surfaceLostAndRecreated();
     void frames(int count);
     Frame readFrame();
+    // A rectangle of the last frame, read through the engine's rectangle read;
+    // an empty frame when the host answers null.
+    Frame readFrameRect(int x, int y, int width, int height);
     void touchBegan(int id, float x, float y);
     void touchMoved(int id, float x, float y);
     void touchEnded(int id, float x, float y);

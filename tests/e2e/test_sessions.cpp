@@ -515,6 +515,49 @@ TEST_F(SessionTest, TapAndDragJoinsShowTheirLinesUndoRedoAndSurviveAReopen) {
 // A touch cut off by a lost surface is cancelled, and a cancelled quick touch
 // counts as a tap: dot 2 is joined. Its late end is dropped, and the board
 // takes the next tap as usual.
+// A rectangle read from the frame holds exactly the whole frame's pixels there
+// (also the joined line a host checks), and a rectangle not inside the
+// surface reads as null.
+TEST_F(SessionTest, ARectangleOfTheFrameReadsTheWholeFramesPixels) {
+    start(1);
+    const BoardOnScreen board = findBoard(frame());
+    ASSERT_TRUE(board.found());
+    auto dot = [&](int id) { return board.at(ladderDot(id).first, ladderDot(id).second, kLadderWidth, kLadderHeight); };
+    host().touchBegan(1, dot(2).first, dot(2).second);
+    host().touchEnded(1, dot(2).first, dot(2).second);
+    const Frame whole = frame();
+    ASSERT_EQ(whole.width, kWidth);
+    const int lineLeft = static_cast<int>(std::min(dot(1).first, dot(2).first)) - 3;
+    const int lineTop = static_cast<int>(std::min(dot(1).second, dot(2).second)) - 3;
+    const int lineWidth = static_cast<int>(std::abs(dot(2).first - dot(1).first)) + 7;
+    const int lineHeight = static_cast<int>(std::abs(dot(2).second - dot(1).second)) + 7;
+    struct Rect {
+        int x, y, width, height;
+    };
+    for (const Rect r : {Rect{lineLeft, lineTop, lineWidth, lineHeight}, Rect{0, 0, kWidth, kHeight},
+                         Rect{kWidth - 1, kHeight - 1, 1, 1}, Rect{0, kHeight - 7, 9, 7}, Rect{kWidth - 5, 0, 5, 3}}) {
+        const Frame part = host().readFrameRect(r.x, r.y, r.width, r.height);
+        ASSERT_EQ(part.width, r.width) << r.x << "," << r.y;
+        ASSERT_EQ(part.height, r.height);
+        size_t differing = 0;
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) differing += part.at(x, y) != whole.at(r.x + x, r.y + y);
+        }
+        EXPECT_EQ(differing, 0u) << "rectangle at " << r.x << "," << r.y << " of " << r.width << " x " << r.height;
+    }
+    const Frame line = host().readFrameRect(lineLeft, lineTop, lineWidth, lineHeight);
+    EXPECT_TRUE(inkNear(line, (dot(1).first + dot(2).first) / 2 - lineLeft, (dot(1).second + dot(2).second) / 2 - lineTop))
+        << "the joined line is inside its rectangle";
+
+    for (const Rect r : {Rect{-1, 0, 4, 4}, Rect{0, -1, 4, 4}, Rect{kWidth - 3, 0, 4, 4}, Rect{0, kHeight - 3, 4, 4},
+                         Rect{0, 0, 0, 4}, Rect{0, 0, 4, -2}, Rect{0, 0, kWidth + 1, kHeight},
+                         Rect{2147483647, 0, 1, 1}, Rect{0, 0, 65536, 65536}}) {
+        EXPECT_TRUE(host().readFrameRect(r.x, r.y, r.width, r.height).empty())
+            << "rectangle at " << r.x << "," << r.y << " of " << r.width << " x " << r.height;
+    }
+    EXPECT_EQ(host().readFrame().pixels, whole.pixels) << "a refused read leaves the frame as it was";
+}
+
 TEST_F(SessionTest, ATouchCutOffByALostSurfaceCountsAsATapAndItsLateEndIsDropped) {
     start(1);
     const BoardOnScreen board = findBoard(frame());

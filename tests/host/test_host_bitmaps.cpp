@@ -257,3 +257,33 @@ TEST_F(HostBitmapTest, TheLoadedLibraryExportsTheBitmapCallback) {
     EXPECT_TRUE(linked);
     ASSERT_TRUE(bindBitmapCallbackToThisProgram(env));
 }
+
+// The host's Java2D warm-up draws on its own thread through the same requests
+// and hands none of its pictures to the core; it runs once per process.
+TEST_F(HostBitmapTest, TheWarmUpHandsNoPictureToTheCoreAndRunsOnce) {
+    JNIEnv* env = hostEnv();
+    jclass bitmapClass = env->FindClass(GenNativeBitmapDC::kHostClass);
+    ASSERT_NE(bitmapClass, nullptr);
+    jmethodID start = env->GetStaticMethodID(bitmapClass, "startWarmUp", "()Ljava/lang/Thread;");
+    ASSERT_NE(start, nullptr);
+    jobject first = env->CallStaticObjectMethod(bitmapClass, start);
+    ASSERT_FALSE(env->ExceptionCheck());
+    ASSERT_NE(first, nullptr);
+    jclass threadClass = env->FindClass("java/lang/Thread");
+    ASSERT_NE(threadClass, nullptr);
+    env->CallVoidMethod(first, env->GetMethodID(threadClass, "join", "()V"));
+    ASSERT_FALSE(env->ExceptionCheck());
+    EXPECT_EQ(GenNativeBitmapDC::getInstance().getPixels(), nullptr) << "a warm-up picture reached the core";
+    jobject second = env->CallStaticObjectMethod(bitmapClass, start);
+    ASSERT_FALSE(env->ExceptionCheck());
+    EXPECT_TRUE(env->IsSameObject(first, second));
+    env->DeleteLocalRef(second);
+    env->DeleteLocalRef(first);
+    env->DeleteLocalRef(threadClass);
+    env->DeleteLocalRef(bitmapClass);
+
+    // The core's own requests are answered as before.
+    Filled disc([](BrGenGuiImage& i) { return i.initWithCircle(8, 20, 20, kRed, kClear, 0); });
+    ASSERT_TRUE(disc.ok);
+    EXPECT_TRUE(near(disc.at(10, 10), Color4B(255, 0, 0, 255)));
+}

@@ -1,6 +1,7 @@
 package com.brellinpuzzles.desktop;
 
 import com.brellinpuzzles.generic.GenCatalog;
+import com.brellinpuzzles.generic.GenNativeBitmap;
 import com.brellinpuzzles.generic.GenPuzzleActivity;
 import com.brellinpuzzles.generic.GenPuzzleRenderer;
 import com.brellinpuzzles.generic.HostAssets;
@@ -35,6 +36,7 @@ public final class PlayerHost {
      * @throws IllegalStateException when the core refuses a directory
      */
     public PlayerHost(String library, Path writable) {
+        GenNativeBitmap.startWarmUp();
         NativeLibrary.load(library);
         this.writable = writable.toAbsolutePath();
         try {

@@ -45,4 +45,11 @@ public final class EngineHost {
 
     /** The last frame as 0xAARRGGBB pixels, top row first; null without a surface. */
     public static native int[] nativeReadFrame();
+
+    /**
+     * A rectangle of the last frame (surface pixels, origin top left) as 0xAARRGGBB
+     * pixels, top row first; only that rectangle is read from GL. Null without a
+     * surface or when the rectangle does not lie inside the surface.
+     */
+    public static native int[] nativeReadFrameRect(int x, int y, int width, int height);
 }

@@ -77,6 +77,9 @@ public final class GenCatalog {
         Map<String, String[]> known = readIndex(indexFile);
         List<String> index = new ArrayList<>();
         List<Entry> entries = new ArrayList<>();
+        // Made once, when a definition must be read: finding the JDK's XML reader costs as
+        // much as reading a header.
+        XMLInputFactory factory = null;
         for (Path volume : sortedFolders(volumes)) {
             String volumeId = volume.getFileName().toString();
             List<String[]> puzzles = new ArrayList<>();
@@ -87,7 +90,8 @@ public final class GenCatalog {
                 // An unchanged definition that is already installed needs no second look.
                 boolean installed = line != null && line[1].equals(stamp)
                         && Files.exists(dataDirectory(writable, familyName, line[2]).resolve("caf.xml"));
-                String id = installed ? line[2] : readPuzzleId(caf);
+                if (!installed && factory == null) factory = headerReaderFactory();
+                String id = installed ? line[2] : readPuzzleId(caf, factory);
                 if (id == null) continue;
                 puzzles.add(new String[] {id, caf.toString(), installed ? "" : "copy"});
                 index.add(caf + "\t" + stamp + "\t" + id);
@@ -166,12 +170,9 @@ public final class GenCatalog {
      * unsafe. Only the header is read (a stream reader that stops after it), so a
      * catalogue of large pictures installs quickly.
      */
-    static String readPuzzleId(Path caf) {
+    static String readPuzzleId(Path caf, XMLInputFactory factory) {
         XMLStreamReader reader = null;
         try (InputStream in = Files.newInputStream(caf)) {
-            XMLInputFactory factory = XMLInputFactory.newFactory();
-            factory.setProperty(XMLInputFactory.SUPPORT_DTD, false);
-            factory.setProperty(XMLInputFactory.IS_SUPPORTING_EXTERNAL_ENTITIES, false);
             reader = factory.createXMLStreamReader(in);
             String family = null;
             String variant = null;
@@ -215,6 +216,14 @@ public final class GenCatalog {
                 }
             }
         }
+    }
+
+    /** A stream reader factory that reads no DTD and no outside entity. */
+    static XMLInputFactory headerReaderFactory() {
+        XMLInputFactory factory = XMLInputFactory.newFactory();
+        factory.setProperty(XMLInputFactory.SUPPORT_DTD, false);
+        factory.setProperty(XMLInputFactory.IS_SUPPORTING_EXTERNAL_ENTITIES, false);
+        return factory;
     }
 
     private static String attribute(XMLStreamReader reader, String name) {

@@ -23,18 +23,21 @@ public final class GenHeadless {
             System.err.println("usage: GenHeadless LIBRARY VOLUMES WRITABLE VOLUME INDEX WIDTH HEIGHT [FRAMES [OUT.png]]");
             System.exit(2);
         }
-        NativeLibrary.load(args[0]);
+        // Java2D warms up while the core loads, the surface is made and the catalogue installed.
+        GenNativeBitmap.startWarmUp();
         String writable = args[2].endsWith("/") ? args[2] : args[2] + "/";
         int index = Integer.parseInt(args[4]);
         int width = Integer.parseInt(args[5]);
         int height = Integer.parseInt(args[6]);
         int frames = args.length > 7 ? Math.max(1, Integer.parseInt(args[7])) : 1;
+        NativeLibrary.load(args[0]);
 
         GenPuzzleRenderer renderer = GenPuzzleRenderer.get();
+        renderer.prepareSurface(width, height);
+        GenPuzzleActivity.installCatalog(args[1], writable);
         if (!renderer.setWritableDirectory(writable) || !renderer.setAssetsDirectory(HostAssets.root().toString())) {
             System.exit(1);
         }
-        GenPuzzleActivity.installCatalog(args[1], writable);
         if (!GenPuzzleActivity.openPuzzle(args[3], index)) {
             System.err.println("GenHeadless: no puzzle " + index + " in volume " + args[3]);
             System.exit(1);

@@ -55,7 +55,57 @@ public final class GenNativeBitmap {
 
     private static final Map<String, Font> FONTS = new HashMap<>();
 
+    /** The thread warming Java2D up; what it draws is dropped, never handed to the core. */
+    private static volatile Thread warmUpThread;
+
     private GenNativeBitmap() {}
+
+    // ---- Warming up -------------------------------------------------------
+
+    /**
+     * Starts warming Java2D up on a background thread and returns that thread (started once
+     * per process). A fresh JVM spends tens of milliseconds on its first picture (loading the
+     * graphics classes, the anti-aliased raster pipeline, the fonts); the host starts this
+     * first thing, so that this work overlaps with loading the core, making the surface and
+     * opening the puzzle instead of delaying the board's first pictures. The warm-up draws
+     * through the very requests the core makes, in the order the board first asks for them
+     * (shapes, then text, then drawables), into bitmaps that are dropped; the fonts it loads
+     * stay cached.
+     */
+    public static synchronized Thread startWarmUp() {
+        if (warmUpThread != null) return warmUpThread;
+        // A plain class rather than a lambda: the first lambda's bootstrap would cost the
+        // calling thread the very milliseconds this saves.
+        Thread thread = new Thread(new WarmUp(), "java2d-warmup");
+        thread.setDaemon(true);
+        warmUpThread = thread;
+        thread.start();
+        return thread;
+    }
+
+    private static final class WarmUp implements Runnable {
+        @Override
+        public void run() {
+            warmUp();
+        }
+    }
+
+    private static void warmUp() {
+        try {
+            createCircleBitmapFillStroke(7.5f, 17, 17, 1, 0.2f, 0.3f, 0.5f, 1, 1, 1, 1, 1.5f);
+            createStarBitmapFillStroke(29, 29, 1, 0.9f, 0.7f, 0.1f);
+            createLineBitmapStroke(12, 40, 2, 2, 4, 34, 2.0f, 1, 0.1f, 0.1f, 0.4f);
+            createCircleBitmapGradient(12, 26, 26, 1, 1, 1, 1, 1, 0.4f, 0.5f, 0.9f, 1.0f);
+            createRoundedRectBitmapFillStroke(6, 6, 40, 24, 1, 1, 1, 1, 1, 0.5f, 0.5f, 0.5f, 1.0f);
+            createXBitmapStroke(10, 14, 14, 1, 0.8f, 0.1f, 0.1f, 2.0f);
+            createBitmapCharCenteredInRectFillStroke("8", "", 24, 24, 1, 1, 1, 1, 1, 0, 0, 0, 18);
+            createBitmapForText("0123456789 Aa", "", 16, 0, 120, 24, 1, 0, 0, 0, 0, 0, 0, 0);
+            createDrawableBitmap("barbutton_next", true);
+        } catch (RuntimeException e) {
+            // Only a head start is lost; the core's own requests report their failures.
+            System.err.println("W/GenNativeBitmap: warm-up stopped: " + e);
+        }
+    }
 
     /** Receives a rendered bitmap: width × height pixels, 4 bytes each (R, G, B, A, premultiplied). */
     private static native void nativeInitBitmapDC(int width, int height, byte[] pixels);
@@ -373,6 +423,7 @@ public final class GenNativeBitmap {
 
     /** Hands the bitmap to the core as R, G, B, A bytes, premultiplied. */
     private static void send(BufferedImage image) {
+        if (Thread.currentThread() == warmUpThread) return;
         int[] data = pixels(image);
         byte[] bytes = new byte[data.length * 4];
         for (int i = 0, j = 0; i < data.length; i++, j += 4) {

@@ -96,6 +96,21 @@ public final class GenPuzzleRenderer {
 
     // ---- The surface ---------------------------------------------------------
 
+    /**
+     * Starts making the drawing surface on the renderer thread and returns at once, as a
+     * device's surface view makes its EGL surface while the activity is still starting up;
+     * the core hears of it from {@link #surfaceCreated}, which also makes the surface when
+     * this did not.
+     */
+    public void prepareSurface(int w, int h) {
+        post(() -> {
+            if (hasSurface || !EngineHost.nativeCreateSurface(w, h)) return;
+            hasSurface = true;
+            width = w;
+            height = h;
+        });
+    }
+
     /** Makes the surface (first time) and reports it created to the core. */
     public boolean surfaceCreated(int w, int h) {
         return call(() -> {
@@ -153,6 +168,11 @@ public final class GenPuzzleRenderer {
     /** The last frame, 0xAARRGGBB, top row first; null without a surface. */
     public int[] readFrame() {
         return call(EngineHost::nativeReadFrame);
+    }
+
+    /** A rectangle of the last frame (origin top left), 0xAARRGGBB, top row first; null when it is not on the surface. */
+    public int[] readFrameRect(int x, int y, int w, int h) {
+        return call(() -> EngineHost.nativeReadFrameRect(x, y, w, h));
     }
 
     public void touchBegan(int id, float x, float y) {
