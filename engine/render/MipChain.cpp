@@ -16,6 +16,19 @@ MipChain::MipChain(int edge) {
     }
 }
 
+namespace {
+
+// The rounded mean of four RGBA texels, every channel at once: the even and
+// the odd bytes summed in 16-bit lanes (4 x 255 + 2 fits), then halved twice.
+inline std::uint32_t meanOfFour(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    constexpr std::uint32_t kLow = 0x00FF00FFu;
+    const std::uint32_t even = (a & kLow) + (b & kLow) + (c & kLow) + (d & kLow) + 0x00020002u;
+    const std::uint32_t odd = ((a >> 8) & kLow) + ((b >> 8) & kLow) + ((c >> 8) & kLow) + ((d >> 8) & kLow) + 0x00020002u;
+    return ((even >> 2) & kLow) | (((odd >> 2) & kLow) << 8);
+}
+
+}  // namespace
+
 void MipChain::downsample(int level, const Region& region) {
     const int edge = edges_[static_cast<std::size_t>(level)];
     const int above = edges_[static_cast<std::size_t>(level - 1)];
@@ -28,10 +41,14 @@ void MipChain::downsample(int level, const Region& region) {
         std::uint8_t* out = dst + (static_cast<std::size_t>(y) * edge + region.x) * 4;
         for (int x = region.x; x < region.x + region.w; ++x) {
             const std::size_t i = static_cast<std::size_t>(2 * x) * 4;
-            for (int c = 0; c < 4; ++c) {
-                *out++ =
-                    static_cast<std::uint8_t>((row0[i + c] + row0[i + 4 + c] + row1[i + c] + row1[i + 4 + c] + 2) / 4);
-            }
+            std::uint32_t t[4];
+            std::memcpy(&t[0], row0 + i, 4);
+            std::memcpy(&t[1], row0 + i + 4, 4);
+            std::memcpy(&t[2], row1 + i, 4);
+            std::memcpy(&t[3], row1 + i + 4, 4);
+            const std::uint32_t mean = meanOfFour(t[0], t[1], t[2], t[3]);
+            std::memcpy(out, &mean, 4);
+            out += 4;
         }
     }
 }

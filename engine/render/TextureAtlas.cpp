@@ -304,25 +304,42 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
         r.w = std::min(edge, changed.x + changed.w + 1) - r.x;
         r.h = std::min(edge, changed.y + changed.h + 1) - r.y;
         if (r.empty()) return;
-        mips.copyRegion(level, r, packed);
         uploadedTexels_ += static_cast<long long>(r.w) * r.h;
+        if (r.x == 0 && r.w == edge) {
+            // Whole rows lie one after the other in the level already.
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                            mips.data(level) + static_cast<std::size_t>(r.y) * edge * 4);
+            return;
+        }
+        mips.copyRegion(level, r, packed);
         glTexSubImage2D(GL_TEXTURE_2D, level, r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, packed.data());
     };
     if (fresh || page->allDirty) {
         // The levels of what pictures have touched, from the kept pixels. A
-        // fresh page is allocated without texels and gets just that part:
-        // the rest is never sampled (every quad samples inside its picture,
-        // one texel beyond at most, and a picture placed there later brings
-        // its own texels), so its cost follows what the page holds, not its
-        // size.
-        if (fresh) {
+        // fresh page that is not mostly touched is allocated without texels
+        // and gets just that part: the rest is never sampled (every quad
+        // samples inside its picture, one texel beyond at most, and a
+        // picture placed there later brings its own texels), so its cost
+        // follows what the page holds, not its size.
+        const std::vector<MipChain::Region> regions = mips.update(page->touched);
+        const long long pageTexels = static_cast<long long>(page->size) * page->size;
+        const bool mostly = static_cast<long long>(page->touched.w) * page->touched.h * 2 >= pageTexels;
+        if (fresh && mostly) {
+            // Mostly touched: every level whole, allocated and filled at once.
             for (int level = 0; level < mips.getLevelCount(); ++level) {
                 const int edge = mips.getEdge(level);
-                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, mips.data(level));
+                uploadedTexels_ += static_cast<long long>(edge) * edge;
             }
+        } else {
+            if (fresh) {
+                for (int level = 0; level < mips.getLevelCount(); ++level) {
+                    const int edge = mips.getEdge(level);
+                    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                }
+            }
+            for (std::size_t level = 0; level < regions.size(); ++level) send(static_cast<int>(level), regions[level]);
         }
-        const std::vector<MipChain::Region> regions = mips.update(page->touched);
-        for (std::size_t level = 0; level < regions.size(); ++level) send(static_cast<int>(level), regions[level]);
     } else {
         // Only what the changed rectangles reach, level by level.
         for (const MipChain::Region& changed : page->dirty) {
