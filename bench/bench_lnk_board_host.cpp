@@ -15,9 +15,10 @@
 // BM_OpenAgainstHost: in each iteration, the host drawing alone exactly the
 //   bitmaps the board asks for (one disc and one star per colour, the halo,
 //   one line bitmap per line shape and colour, at the sizes the board asks
-//   for), then the open: definition and save on disk to the first drawn
-//   frame (and the one after it). Both under the same load; the ratio
-//   open / host is the one to read.
+//   for), then the open: definition and save on disk to the end of the
+//   first frame, which shows the board (files closed and the scene dropped
+//   after the timing). Both under the same load; the ratio open / host is
+//   the one to read.
 // BM_FrameAgainstHandBatched: one frame of the open board, then one frame
 //   of the same quads (every sprite of the board: lines, dots, halo, digits)
 //   in one draw call of a minimal program, in turn. Mode 0: every sprite
@@ -58,6 +59,8 @@
 #include "engine/platform/EglSurface.h"
 #include "engine/platform/JniHelper.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureAtlas.h"
 #include "generic/app/BrGenNotifications.h"
@@ -193,6 +196,39 @@ std::unique_ptr<DotBoardScene> openPicture(int kind, int dots) {
     return scene;
 }
 
+// Seconds from the definition and save on disk to the end of the first
+// frame that shows the board: the puzzle opened, the board made and put in a
+// running scene (over a background layer, as DotBoardScene does), and the
+// frame on which it builds its view and draws it. Negative when the board
+// was not made or that frame did not show it.
+double openToFirstFrame(int kind, int dots) {
+    const Picture& p = picture(kind, dots);
+    const auto start = std::chrono::steady_clock::now();
+    auto files = std::make_unique<DotBoardScene>(p.caf, std::string(), p.save);
+    BrLnkModelBoard* model = files->model();
+    if (!model) return -1.0;
+    for (const auto& line : p.lines) {
+        model->addDotToDot(model->getSourceDot(line.second), model->getSourceDot(line.first), false, false);
+    }
+    BrLnkGuiBoard* board = BrLnkGuiBoard::create();
+    if (!board) return -1.0;
+    board->retain();
+    engine::Scene* scene = engine::Scene::create();
+    scene->retain();
+    scene->addChild(engine::LayerColor::create(engine::Color4B(236, 236, 236, 255)), 0);
+    scene->addChild(board, 1);
+    engine::Director::getInstance()->runWithScene(scene);
+    frame();
+    const double seconds = bench_gl::since(start);
+    const bool shown = board->isVisible() && board->isLayerShown() &&
+                       board->getChildByTag(BrLnkGuiBoard::kLinesTag) != nullptr;
+    engine::Director::getInstance()->reset();
+    board->release();
+    scene->release();
+    files.reset();
+    return shown ? seconds : -1.0;
+}
+
 // The bitmaps the board asks of the host for its picture as it stands: per
 // colour a disc and a star, one halo, one line bitmap per line shape and
 // colour (the board shares identical ones), at the board's sizes.
@@ -283,16 +319,12 @@ void BM_OpenAgainstHost(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         bitmaps->draw();
         hostTotal += bench_gl::since(start);
-        start = std::chrono::steady_clock::now();
-        std::unique_ptr<DotBoardScene> scene = openPicture(kind, dots);
-        openTotal += bench_gl::since(start);
-        if (!scene) {
-            state.SkipWithError("the board was not made");
+        const double open = openToFirstFrame(kind, dots);
+        if (open < 0) {
+            state.SkipWithError("the board was not shown on its first frame");
             return;
         }
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
+        openTotal += open;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["host_ms"] = hostTotal / n * 1e3;

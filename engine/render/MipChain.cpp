@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace engine {
 
@@ -53,10 +54,34 @@ void MipChain::downsample(int level, const Region& region) {
     }
 }
 
+void MipChain::downsampleRows(int level, const Region& region) {
+    // A big region (a fresh page's levels) in bands of rows on a few
+    // threads: every texel of a level depends only on the level above.
+    const long long texels = static_cast<long long>(region.w) * region.h;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int bands = static_cast<int>(std::min<long long>({static_cast<long long>(cores), kMaxThreads,
+                                                            texels / kTexelsPerThread, region.h}));
+    if (bands <= 1) {
+        downsample(level, region);
+        return;
+    }
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<std::size_t>(bands - 1));
+    const int rows = (region.h + bands - 1) / bands;
+    for (int b = 1; b < bands; ++b) {
+        const int y0 = region.y + b * rows;
+        const int y1 = std::min(region.y + region.h, y0 + rows);
+        if (y0 >= y1) break;
+        helpers.emplace_back([this, level, region, y0, y1] { downsample(level, Region{region.x, y0, region.w, y1 - y0}); });
+    }
+    downsample(level, Region{region.x, region.y, region.w, std::min(rows, region.h)});
+    for (std::thread& helper : helpers) helper.join();
+}
+
 void MipChain::rebuild() {
     for (int level = 1; level < getLevelCount(); ++level) {
         const int edge = edges_[static_cast<std::size_t>(level)];
-        downsample(level, Region{0, 0, edge, edge});
+        downsampleRows(level, Region{0, 0, edge, edge});
     }
 }
 
@@ -75,7 +100,7 @@ std::vector<MipChain::Region> MipChain::update(const Region& changed) {
         const int x0 = r.x / 2, y0 = r.y / 2;
         const int x1 = (r.x + r.w + 1) / 2, y1 = (r.y + r.h + 1) / 2;
         r = Region{x0, y0, x1 - x0, y1 - y0};
-        downsample(level, r);
+        downsampleRows(level, r);
         regions.push_back(r);
     }
     return regions;

@@ -13,7 +13,8 @@ namespace engine {
 //
 // A change to a rectangle of level 0 is carried down with update(): only the
 // texels of each level that cover it are recomputed, so a small picture put
-// into a big atlas page costs in proportion to its own size.
+// into a big atlas page costs in proportion to its own size. Big regions (a
+// whole page) are computed in bands of rows on up to four threads.
 class MipChain {
 public:
     struct Region {
@@ -42,7 +43,12 @@ public:
     void copyRegion(int level, const Region& region, std::vector<std::uint8_t>& out) const;
 
 private:
+    // Regions of at least two bands of this many texels are shared among
+    // up to kMaxThreads threads.
+    static constexpr long long kTexelsPerThread = 128 * 1024;
+    static constexpr long long kMaxThreads = 4;
     void downsample(int level, const Region& region);  // level from level - 1
+    void downsampleRows(int level, const Region& region);
 
     std::vector<int> edges_;
     std::vector<std::vector<std::uint8_t>> levels_;

@@ -2,6 +2,7 @@
 // down to every level exactly as a full rebuild would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -83,5 +84,35 @@ TEST(MipChainTest, EveryChannelOfEveryTexelIsTheRoundedMeanOfTheFourAbove) {
                 }
             }
         }
+    }
+}
+
+TEST(MipChainTest, APageSizedRebuildSharedAmongThreadsMatchesTheMeanOfEveryFourTexels) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> byte(0, 255);
+    MipChain chain(1024);
+    for (int i = 0; i < 1024 * 1024 * 4; ++i) chain.data()[i] = static_cast<std::uint8_t>(byte(random));
+    chain.rebuild();
+    // Every row of level 1 (the level split into bands), every channel.
+    const std::uint8_t* a = chain.data(0);
+    const std::uint8_t* b = chain.data(1);
+    int wrong = 0;
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const int sum = a[((2 * y) * 1024 + 2 * x) * 4 + c] + a[((2 * y) * 1024 + 2 * x + 1) * 4 + c] +
+                                a[((2 * y + 1) * 1024 + 2 * x) * 4 + c] + a[((2 * y + 1) * 1024 + 2 * x + 1) * 4 + c];
+                if (b[(y * 512 + x) * 4 + c] != (sum + 2) / 4) ++wrong;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // An update of the whole image gives the same levels.
+    MipChain again(1024);
+    std::copy(chain.data(0), chain.data(0) + 1024 * 1024 * 4, again.data(0));
+    again.update({0, 0, 1024, 1024});
+    for (int level = 1; level < chain.getLevelCount(); ++level) {
+        const int edge = chain.getEdge(level);
+        EXPECT_TRUE(std::equal(chain.data(level), chain.data(level) + edge * edge * 4, again.data(level))) << level;
     }
 }
