@@ -23,8 +23,11 @@
 //   of the same quads (every sprite of the board: lines, dots, halo, digits)
 //   in one draw call of a minimal program, in turn. Mode 0: every sprite
 //   drawn again (the cached layer invalidated: the worst case); mode 1: the
-//   steady frame (from the layer). Reports both times, the ratio and the
-//   board's draw calls.
+//   steady frame (from the layer). Reference 0: the sprites' quads alone;
+//   reference 1: preceded by what the frame fills besides them (the scene's
+//   background, the white board, its border and corner joints) as quads of
+//   the same pixels, all in the one draw call. Reports both times, the
+//   ratio and the board's draw calls.
 // BM_Frame: one steady frame (lines, dots and labels from the board's cached
 //   layer); reports the draw calls.
 // BM_FrameRedrawn: every line, dot and label drawn again into the layer.
@@ -347,6 +350,35 @@ void BM_FrameAgainstHandBatched(benchmark::State& state) {
     }
     frame();
     std::vector<engine::V2F_C4B_T2F_Quad> quads;
+    if (state.range(3) != 0) {
+        // What the frame fills besides its sprites, as quads of the same
+        // pixels: the scene's background, the white board, its border and
+        // corner joints (the texel they sample changes nothing in the cost).
+        BrLnkGuiBoard* board = scene->board();
+        const engine::Size size = board->getBoardSize();
+        const Point low = board->convertToWorldSpace(Point(0.0f, 0.0f));
+        const Point high = board->convertToWorldSpace(Point(size.width, size.height));
+        const float border = board->borderLineWidth();
+        const float corner = board->cornerJointSize() * (high.x - low.x) / size.width;
+        auto rect = [&quads](float x0, float y0, float x1, float y1, engine::Color4B color) {
+            engine::V2F_C4B_T2F_Quad q{};
+            q.bl = {x0, y0, color, 0.0f, 0.0f};
+            q.br = {x1, y0, color, 0.0f, 0.0f};
+            q.tl = {x0, y1, color, 0.0f, 0.0f};
+            q.tr = {x1, y1, color, 0.0f, 0.0f};
+            quads.push_back(q);
+        };
+        const engine::Color4B grey(128, 128, 128, 255);
+        rect(0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight), engine::Color4B(236, 236, 236, 255));
+        rect(low.x, low.y, high.x, high.y, engine::Color4B(255, 255, 255, 255));
+        rect(low.x - border / 2, low.y - border / 2, high.x + border / 2, low.y + border / 2, grey);
+        rect(low.x - border / 2, high.y - border / 2, high.x + border / 2, high.y + border / 2, grey);
+        rect(low.x - border / 2, low.y - border / 2, low.x + border / 2, high.y + border / 2, grey);
+        rect(high.x - border / 2, low.y - border / 2, high.x + border / 2, high.y + border / 2, grey);
+        for (const Point& c : {low, high, Point(low.x, high.y), Point(high.x, low.y)}) {
+            rect(c.x - corner / 2, c.y - corner / 2, c.x + corner / 2, c.y + corner / 2, grey);
+        }
+    }
     bench_gl::collectQuads(engine::Director::getInstance()->getRunningScene(), quads);
     engine::Node* lines = scene->board()->getChildByTag(BrLnkGuiBoard::kLinesTag);
     auto* first = lines && !lines->getChildren().empty() ? dynamic_cast<engine::Sprite*>(lines->getChildren()[0])
@@ -458,8 +490,16 @@ void BM_Move(benchmark::State& state) {
 void pictures(benchmark::internal::Benchmark* b) {
     b->Args({kDrawing, 3000})->Args({kDrawing, 10000})->Args({kSample, 2949});
 }
+// {picture, dots, mode, reference}: reference 0 the sprites' quads alone,
+// 1 with the fills of the frame as quads too.
 void picturesAndModes(benchmark::internal::Benchmark* b) {
-    for (int mode : {0, 1}) b->Args({kDrawing, 3000, mode})->Args({kDrawing, 10000, mode})->Args({kSample, 2949, mode});
+    for (int reference : {0, 1}) {
+        for (int mode : {0, 1}) {
+            b->Args({kDrawing, 3000, mode, reference})
+                ->Args({kDrawing, 10000, mode, reference})
+                ->Args({kSample, 2949, mode, reference});
+        }
+    }
 }
 
 BENCHMARK(BM_OpenAgainstHost)->Apply(pictures)->Args({kGrid, 3000})->Unit(benchmark::kMillisecond)->Iterations(5);
