@@ -43,6 +43,7 @@
 #include <fstream>
 #include <iterator>
 #include <cstdio>
+#include <cstdlib>
 #include <array>
 #include <map>
 #include <set>
@@ -423,6 +424,12 @@ void BM_Frame(benchmark::State& state) {
     frame();
     for (auto _ : state) frame();
     state.counters["draw_calls"] = engine::Renderer::getInstance().getLastFrameDrawCalls();
+    // To look at: LINKOLO_BENCH_RENDER_DIR=dir writes the frame there.
+    if (const char* dir = std::getenv("LINKOLO_BENCH_RENDER_DIR")) {
+        frame();
+        const std::string name = std::string(dir) + "/lnk_board_" + std::to_string(kind) + "_" + std::to_string(dots) + ".png";
+        if (!gSurface->writeFramePng(name)) std::fprintf(stderr, "cannot write %s\n", name.c_str());
+    }
     state.counters["pages"] = static_cast<double>(engine::TextureAtlas::getInstance().getPageCount());
     state.counters["lines"] = static_cast<double>(scene->board()->getChildByTag(100)->getChildrenCount());
 }
