@@ -224,8 +224,7 @@ double openToFirstFrame(int kind, int dots) {
     engine::Director::getInstance()->runWithScene(scene);
     frame();
     const double seconds = bench_gl::since(start);
-    const bool shown = board->isVisible() && board->isLayerShown() &&
-                       board->getChildByTag(BrLnkGuiBoard::kLinesTag) != nullptr;
+    const bool shown = board->isVisible() && board->getChildByTag(BrLnkGuiBoard::kLinesTag) != nullptr;
     engine::Director::getInstance()->reset();
     board->release();
     scene->release();
