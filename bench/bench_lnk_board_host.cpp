@@ -508,7 +508,7 @@ void picturesAndModes(benchmark::internal::Benchmark* b) {
     }
 }
 
-BENCHMARK(BM_OpenAgainstHost)->Apply(pictures)->Args({kGrid, 3000})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenAgainstHost)->Apply(pictures)->Args({kGrid, 3000})->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FrameAgainstHandBatched)->Apply(picturesAndModes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Frame)->Apply(pictures)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FrameRedrawn)->Apply(pictures)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -1,7 +1,9 @@
 #include "engine/render/MipChain.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 
 namespace engine {
@@ -11,7 +13,9 @@ MipChain::MipChain(int edge) {
     while (size * 2 <= edge) size *= 2;
     for (;;) {
         edges_.push_back(size);
-        levels_.emplace_back(static_cast<std::size_t>(size) * size * 4, 0);
+        auto* texels = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size) * size, 4));
+        if (!texels) throw std::bad_alloc();
+        levels_.emplace_back(texels);
         if (size == 1) break;
         size /= 2;
     }
@@ -33,8 +37,8 @@ inline std::uint32_t meanOfFour(std::uint32_t a, std::uint32_t b, std::uint32_t 
 void MipChain::downsample(int level, const Region& region) {
     const int edge = edges_[static_cast<std::size_t>(level)];
     const int above = edges_[static_cast<std::size_t>(level - 1)];
-    const std::uint8_t* src = levels_[static_cast<std::size_t>(level - 1)].data();
-    std::uint8_t* dst = levels_[static_cast<std::size_t>(level)].data();
+    const std::uint8_t* src = levels_[static_cast<std::size_t>(level - 1)].get();
+    std::uint8_t* dst = levels_[static_cast<std::size_t>(level)].get();
     const std::size_t srcStride = static_cast<std::size_t>(above) * 4;
     for (int y = region.y; y < region.y + region.h; ++y) {
         const std::uint8_t* row0 = src + static_cast<std::size_t>(2 * y) * srcStride;
@@ -108,7 +112,7 @@ std::vector<MipChain::Region> MipChain::update(const Region& changed) {
 
 void MipChain::copyRegion(int level, const Region& region, std::vector<std::uint8_t>& out) const {
     const int edge = edges_[static_cast<std::size_t>(level)];
-    const std::uint8_t* src = levels_[static_cast<std::size_t>(level)].data();
+    const std::uint8_t* src = levels_[static_cast<std::size_t>(level)].get();
     const std::size_t rowBytes = static_cast<std::size_t>(region.w) * 4;
     out.resize(rowBytes * static_cast<std::size_t>(region.h));
     for (int y = 0; y < region.h; ++y) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -28,8 +30,8 @@ public:
 
     int getEdge(int level = 0) const { return edges_[static_cast<std::size_t>(level)]; }
     int getLevelCount() const { return static_cast<int>(levels_.size()); }
-    std::uint8_t* data(int level = 0) { return levels_[static_cast<std::size_t>(level)].data(); }
-    const std::uint8_t* data(int level = 0) const { return levels_[static_cast<std::size_t>(level)].data(); }
+    std::uint8_t* data(int level = 0) { return levels_[static_cast<std::size_t>(level)].get(); }
+    const std::uint8_t* data(int level = 0) const { return levels_[static_cast<std::size_t>(level)].get(); }
 
     // Recomputes every level from level 0.
     void rebuild();
@@ -51,7 +53,12 @@ private:
     void downsampleRows(int level, const Region& region);
 
     std::vector<int> edges_;
-    std::vector<std::vector<std::uint8_t>> levels_;
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    // Zeroed by calloc: a page-sized level costs no clearing pass, its
+    // memory comes zeroed from the system as it is first touched.
+    std::vector<std::unique_ptr<std::uint8_t, Free>> levels_;
 };
 
 }  // namespace engine
