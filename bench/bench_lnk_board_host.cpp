@@ -430,6 +430,13 @@ void BM_Frame(benchmark::State& state) {
         if (!gSurface->writeFramePng(name)) std::fprintf(stderr, "cannot write %s\n", name.c_str());
     }
     state.counters["pages"] = static_cast<double>(engine::TextureAtlas::getInstance().getPageCount());
+    // How full the pages are: texels held by pictures and their clear space.
+    double used = 0, total = 0;
+    for (const auto& page : engine::TextureAtlas::getInstance().getPages()) {
+        used += static_cast<double>(page.usedTexels);
+        total += static_cast<double>(page.size) * page.size;
+    }
+    state.counters["page_fill"] = total > 0 ? used / total : 0.0;
     state.counters["lines"] = static_cast<double>(scene->board()->getChildByTag(100)->getChildrenCount());
 }
 
