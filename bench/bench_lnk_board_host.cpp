@@ -98,6 +98,9 @@ enum Kind { kGrid = 0, kDrawing = 1, kSample = 2 };
 struct Picture {
     std::string caf;
     std::string save;
+    // The view state ("gui.xml") the board wrote at its first open: a
+    // half-drawn picture has been played, so it has one.
+    std::string gui;
     std::vector<std::pair<int, int>> lines;  // (lower id, higher id)
 };
 
@@ -155,7 +158,7 @@ Picture samplePicture() {
     return p;
 }
 
-const Picture& picture(int kind, int dots) {
+Picture& picture(int kind, int dots) {
     static std::map<std::pair<int, int>, Picture> made;
     const auto key = std::make_pair(kind, kind == kSample ? 0 : dots);
     auto found = made.find(key);
@@ -189,14 +192,18 @@ void frame() {
 // Opens the picture with its lines drawn: the frame that builds the board
 // (and draws it) and the one after it.
 std::unique_ptr<DotBoardScene> openPicture(int kind, int dots) {
-    const Picture& p = picture(kind, dots);
-    auto scene = std::make_unique<DotBoardScene>(p.caf, std::string(), p.save);
+    Picture& p = picture(kind, dots);
+    auto scene = std::make_unique<DotBoardScene>(p.caf, p.gui, p.save);
     BrLnkModelBoard* model = scene->model();
     if (!model) return nullptr;
     for (const auto& line : p.lines) {
         model->addDotToDot(model->getSourceDot(line.second), model->getSourceDot(line.first), false, false);
     }
     if (!scene->open()) return nullptr;
+    if (p.gui.empty()) {
+        std::ifstream in(scene->dir().file("gui.xml"), std::ios::binary);
+        p.gui.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     return scene;
 }
 
@@ -208,7 +215,7 @@ std::unique_ptr<DotBoardScene> openPicture(int kind, int dots) {
 double openToFirstFrame(int kind, int dots) {
     const Picture& p = picture(kind, dots);
     const auto start = std::chrono::steady_clock::now();
-    auto files = std::make_unique<DotBoardScene>(p.caf, std::string(), p.save);
+    auto files = std::make_unique<DotBoardScene>(p.caf, p.gui, p.save);
     BrLnkModelBoard* model = files->model();
     if (!model) return -1.0;
     for (const auto& line : p.lines) {
