@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -76,7 +77,13 @@ void MipChain::downsampleRows(int level, const Region& region) {
         const int y0 = region.y + b * rows;
         const int y1 = std::min(region.y + region.h, y0 + rows);
         if (y0 >= y1) break;
-        helpers.emplace_back([this, level, region, y0, y1] { downsample(level, Region{region.x, y0, region.w, y1 - y0}); });
+        const Region band{region.x, y0, region.w, y1 - y0};
+        try {
+            helpers.emplace_back([this, level, band] { downsample(level, band); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one does the band.
+            downsample(level, band);
+        }
     }
     downsample(level, Region{region.x, region.y, region.w, std::min(rows, region.h)});
     for (std::thread& helper : helpers) helper.join();
