@@ -435,6 +435,21 @@ void BM_Frame(benchmark::State& state) {
         frame();
         const std::string name = std::string(dir) + "/lnk_board_" + std::to_string(kind) + "_" + std::to_string(dots) + ".png";
         if (!gSurface->writeFramePng(name)) std::fprintf(stderr, "cannot write %s\n", name.c_str());
+        // And 8 times closer around the board's middle (pictures at their
+        // upper mip levels, neighbours in the atlas side by side).
+        BrLnkGuiBoard* board = scene->board();
+        const engine::Size size = board->getBoardSize();
+        const Point middle = board->convertToWorldSpace(Point(size.width / 2.0f, size.height / 2.0f));
+        const Point was = board->getPosition();
+        const float scale = board->getScale();
+        board->setScale(scale * 8.0f);
+        board->setPosition(middle - (middle - was) * 8.0f);
+        frame();
+        const std::string closer = name.substr(0, name.size() - 4) + "_closer.png";
+        if (!gSurface->writeFramePng(closer)) std::fprintf(stderr, "cannot write %s\n", closer.c_str());
+        board->setScale(scale);
+        board->setPosition(was);
+        frame();
     }
     state.counters["pages"] = static_cast<double>(engine::TextureAtlas::getInstance().getPageCount());
     // How full the pages are: texels held by pictures and their clear space.
