@@ -301,19 +301,6 @@ void tearDownDirector() {
     engine::AutoreleasePool::getInstance().drain();
 }
 
-// Every sprite quad of the tree in window space, in drawing order.
-void collectQuads(const engine::Node* node, std::vector<engine::V2F_C4B_T2F_Quad>& out) {
-    if (!node->isVisible()) return;
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) collectQuads(children[i], out);
-    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
-        engine::V2F_C4B_T2F_Quad quad;
-        if (sprite->makeQuad(sprite->getNodeToWorldTransform(), quad)) out.push_back(quad);
-    }
-    for (; i < children.size(); ++i) collectQuads(children[i], out);
-}
-
 double gEngineSeconds = 0, gMinimalSeconds = 0, gMoveSeconds = 0, gNoAtlasSeconds = 0;
 double gPairEngineSeconds = 0, gPairMinimalSeconds = 0;
 unsigned gDrawCalls = 0, gTextureBinds = 0, gNoAtlasDrawCalls = 0;
@@ -323,7 +310,7 @@ std::size_t gQuads = 0, gPages = 0, gDigits = 0;
 // page as the one texture.
 bool initHandBatched(bench_gl::HandBatchedDraw& reference) {
     std::vector<engine::V2F_C4B_T2F_Quad> quads;
-    collectQuads(engine::Director::getInstance()->getRunningScene(), quads);
+    bench_gl::collectQuads(engine::Director::getInstance()->getRunningScene(), quads);
     gQuads = quads.size();
     return reference.init(quads, gBoard->textures.front()->getName());
 }

@@ -16,6 +16,8 @@
 #include "engine/render/GLStateCache.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 namespace bench_gl {
 
@@ -53,6 +55,20 @@ inline double timeDirectorFrames(benchmark::State& state) {
     // The last frame's counts become "last frame".
     engine::Renderer::getInstance().beginFrame();
     return state.iterations() > 0 ? total / static_cast<double>(state.iterations()) : 0.0;
+}
+
+// Every sprite quad under `node` in window space, in drawing order: what a
+// frame drawing every sprite of the tree asks the GL for.
+inline void collectQuads(const engine::Node* node, std::vector<engine::V2F_C4B_T2F_Quad>& out) {
+    if (!node->isVisible()) return;
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) collectQuads(children[i], out);
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
+        engine::V2F_C4B_T2F_Quad quad;
+        if (sprite->makeQuad(sprite->getNodeToWorldTransform(), quad)) out.push_back(quad);
+    }
+    for (; i < children.size(); ++i) collectQuads(children[i], out);
 }
 
 // The floor: quads in window points, vertices prepared once, one texture, one

@@ -2,7 +2,9 @@
 // Generated dot puzzles with the shapes of real pictures, shared by the tests
 // and the benchmarks: paths of 20 to 400 dots numbered 1..N in path order, a
 // save with about half the lines drawn in many separate chains, and a history
-// of joins and taps that ends in that save.
+// of joins and taps that ends in that save. makePuzzle's dots wander a few
+// units at a time in 12 colours (the model's shapes); makeDrawing's are laid
+// out as the shipped drawings are (the board view's shapes).
 //
 // One path in the middle of the id range is laid out for the move probes:
 // two long chains with one line missing between them (a join there merges
@@ -10,6 +12,7 @@
 // upper end touches a dot that is alone (a join there only extends it).
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -70,14 +73,9 @@ struct Puzzle {
     }
 };
 
-inline Puzzle makePuzzle(int dots, std::uint64_t seed = 1) {
-    Puzzle puzzle;
-    Random random(seed + static_cast<std::uint64_t>(dots));
-    puzzle.width = 2000;
-    puzzle.height = 1500;
-    puzzle.colors = 12;
-    puzzle.serial = "FIXTURE-" + std::to_string(dots) + "-" + std::to_string(seed);
-    // Path lengths of 20 to 400; the probe path (400 dots) sits in the middle.
+// Path lengths of 20 to 400 summing to `dots`; the probe path (400 dots, or
+// two thirds of a small puzzle) sits in the middle, at index `probe`.
+inline std::vector<int> pathLengths(int dots, Random& random, std::size_t& probe) {
     std::vector<int> lengths;
     int left = dots;
     const int probeLength = dots >= 800 ? 400 : dots * 2 / 3;
@@ -88,30 +86,14 @@ inline Puzzle makePuzzle(int dots, std::uint64_t seed = 1) {
         lengths.push_back(length);
         left -= length;
     }
-    const std::size_t probe = lengths.size() / 2;
+    probe = lengths.size() / 2;
     lengths.insert(lengths.begin() + static_cast<std::ptrdiff_t>(probe), probeLength);
+    return lengths;
+}
 
-    int id = 1;
-    for (std::size_t p = 0; p < lengths.size(); ++p) {
-        std::vector<Dot> path;
-        int x = random.between(0, puzzle.width);
-        int y = random.between(0, puzzle.height);
-        const int color = random.between(0, puzzle.colors - 1);
-        for (int i = 0; i < lengths[p]; ++i) {
-            x = std::clamp(x + random.between(-9, 9), 0, puzzle.width);
-            y = std::clamp(y + random.between(-9, 9), 0, puzzle.height);
-            Dot dot;
-            dot.id = id++;
-            dot.color = color;
-            dot.x = x;
-            dot.y = y;
-            dot.angleMilli = random.between(-3141, 3141);
-            dot.radiusTenths = random.between(40, 120);
-            path.push_back(dot);
-        }
-        puzzle.paths.push_back(path);
-    }
-
+// The save's chains of the puzzle's paths (`probe` the probe path), saved in
+// a shuffled order.
+inline void layOutChains(Puzzle& puzzle, std::size_t probe, Random& random) {
     // About half the lines of every path in runs of 1 to 12 lines with gaps
     // of 1 to 12; the probe path has its own layout.
     for (std::size_t p = 0; p < puzzle.paths.size(); ++p) {
@@ -145,6 +127,106 @@ inline Puzzle makePuzzle(int dots, std::uint64_t seed = 1) {
     for (std::size_t i = puzzle.chains.size(); i > 1; --i) {
         std::swap(puzzle.chains[i - 1], puzzle.chains[random.next() % i]);
     }
+}
+
+inline Puzzle makePuzzle(int dots, std::uint64_t seed = 1) {
+    Puzzle puzzle;
+    Random random(seed + static_cast<std::uint64_t>(dots));
+    puzzle.width = 2000;
+    puzzle.height = 1500;
+    puzzle.colors = 12;
+    puzzle.serial = "FIXTURE-" + std::to_string(dots) + "-" + std::to_string(seed);
+    std::size_t probe = 0;
+    const std::vector<int> lengths = pathLengths(dots, random, probe);
+
+    int id = 1;
+    for (std::size_t p = 0; p < lengths.size(); ++p) {
+        std::vector<Dot> path;
+        int x = random.between(0, puzzle.width);
+        int y = random.between(0, puzzle.height);
+        const int color = random.between(0, puzzle.colors - 1);
+        for (int i = 0; i < lengths[p]; ++i) {
+            x = std::clamp(x + random.between(-9, 9), 0, puzzle.width);
+            y = std::clamp(y + random.between(-9, 9), 0, puzzle.height);
+            Dot dot;
+            dot.id = id++;
+            dot.color = color;
+            dot.x = x;
+            dot.y = y;
+            dot.angleMilli = random.between(-3141, 3141);
+            dot.radiusTenths = random.between(40, 120);
+            path.push_back(dot);
+        }
+        puzzle.paths.push_back(path);
+    }
+
+    layOutChains(puzzle, probe, random);
+    return puzzle;
+}
+
+// A puzzle whose lines look like those of the shipped drawings (traced
+// outlines): dots 13 to 15 units apart, now and then up to 40, along paths
+// that either follow straight edges (horizontal and vertical runs turning
+// by right angles, as in drawings of objects) or curve gently (as in
+// drawings of animals); 5 colours, half the paths in the first; about 3,000
+// square units per dot. A real
+// drawing of 3,000 dots needs about 200 to 400 distinct line pictures (one
+// per shape and colour), far fewer than its lines, and so does this one.
+// Same paths, probes and save chains as makePuzzle otherwise.
+inline Puzzle makeDrawing(int dots, std::uint64_t seed = 1) {
+    Puzzle puzzle;
+    Random random(seed * 7919u + static_cast<std::uint64_t>(dots));
+    const double side = std::sqrt(static_cast<double>(dots) * 3000.0 / 0.75);
+    puzzle.width = std::max(200, static_cast<int>(side));
+    puzzle.height = std::max(150, static_cast<int>(side * 0.75));
+    puzzle.colors = 5;
+    puzzle.serial = "DRAWING-" + std::to_string(dots) + "-" + std::to_string(seed);
+    std::size_t probe = 0;
+    const std::vector<int> lengths = pathLengths(dots, random, probe);
+    const double pi = 3.14159265358979323846;
+
+    int id = 1;
+    for (std::size_t p = 0; p < lengths.size(); ++p) {
+        std::vector<Dot> path;
+        int x = random.between(puzzle.width / 10, puzzle.width * 9 / 10);
+        int y = random.between(puzzle.height / 10, puzzle.height * 9 / 10);
+        // Half the paths in the first colour (a drawing's outline), the rest spread.
+        const int color = random.between(0, 1) ? 0 : random.between(1, puzzle.colors - 1);
+        const bool straight = random.between(0, 99) < 45;
+        double heading = straight ? random.between(0, 3) * pi / 2.0 : random.between(0, 6283) / 1000.0;
+        for (int i = 0; i < lengths[p]; ++i) {
+            if (i > 0) {
+                if (straight) {
+                    // A corner every 3 to 20 dots on average.
+                    if (random.between(0, 99) < 12) heading += (random.between(0, 1) ? 1 : -1) * pi / 2.0;
+                } else {
+                    heading += random.between(-300, 300) / 1000.0;
+                }
+                const int step = random.between(0, 99) < 94 ? random.between(13, 15) : random.between(16, 40);
+                int nx = x + static_cast<int>(std::lround(step * std::cos(heading)));
+                int ny = y + static_cast<int>(std::lround(step * std::sin(heading)));
+                // Off the board: turn back (the edges of a drawing bound it).
+                if (nx < 0 || nx > puzzle.width || ny < 0 || ny > puzzle.height) {
+                    heading += pi;
+                    nx = x + static_cast<int>(std::lround(step * std::cos(heading)));
+                    ny = y + static_cast<int>(std::lround(step * std::sin(heading)));
+                }
+                x = std::clamp(nx, 0, puzzle.width);
+                y = std::clamp(ny, 0, puzzle.height);
+            }
+            Dot dot;
+            dot.id = id++;
+            dot.color = color;
+            dot.x = x;
+            dot.y = y;
+            dot.angleMilli = random.between(-3141, 3141);
+            dot.radiusTenths = random.between(15, 40);
+            path.push_back(dot);
+        }
+        puzzle.paths.push_back(path);
+    }
+
+    layOutChains(puzzle, probe, random);
     return puzzle;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -13,7 +15,8 @@ namespace engine {
 //
 // A change to a rectangle of level 0 is carried down with update(): only the
 // texels of each level that cover it are recomputed, so a small picture put
-// into a big atlas page costs in proportion to its own size.
+// into a big atlas page costs in proportion to its own size. Big regions (a
+// whole page) are computed in bands of rows on up to four threads.
 class MipChain {
 public:
     struct Region {
@@ -27,8 +30,8 @@ public:
 
     int getEdge(int level = 0) const { return edges_[static_cast<std::size_t>(level)]; }
     int getLevelCount() const { return static_cast<int>(levels_.size()); }
-    std::uint8_t* data(int level = 0) { return levels_[static_cast<std::size_t>(level)].data(); }
-    const std::uint8_t* data(int level = 0) const { return levels_[static_cast<std::size_t>(level)].data(); }
+    std::uint8_t* data(int level = 0) { return levels_[static_cast<std::size_t>(level)].get(); }
+    const std::uint8_t* data(int level = 0) const { return levels_[static_cast<std::size_t>(level)].get(); }
 
     // Recomputes every level from level 0.
     void rebuild();
@@ -42,10 +45,20 @@ public:
     void copyRegion(int level, const Region& region, std::vector<std::uint8_t>& out) const;
 
 private:
+    // Regions of at least two bands of this many texels are shared among
+    // up to kMaxThreads threads.
+    static constexpr long long kTexelsPerThread = 128 * 1024;
+    static constexpr long long kMaxThreads = 4;
     void downsample(int level, const Region& region);  // level from level - 1
+    void downsampleRows(int level, const Region& region);
 
     std::vector<int> edges_;
-    std::vector<std::vector<std::uint8_t>> levels_;
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    // Zeroed by calloc: a page-sized level costs no clearing pass, its
+    // memory comes zeroed from the system as it is first touched.
+    std::vector<std::unique_ptr<std::uint8_t, Free>> levels_;
 };
 
 }  // namespace engine

@@ -39,8 +39,26 @@ struct TextureAtlasPage {
     long long dirtyArea = 0;
     bool allDirty = false;
 
+    // Level-0 texels any picture has held since the page was made: outside
+    // it every level is transparent, in memory and, where ever sampled, in
+    // the GL texture.
+    MipChain::Region touched;
+
     std::uint8_t* pixels() { return mips.data(0); }
+    void touch(int x, int y, int w, int h) {
+        if (touched.empty()) {
+            touched = {x, y, w, h};
+            return;
+        }
+        const int x1 = std::max(touched.x + touched.w, x + w);
+        const int y1 = std::max(touched.y + touched.h, y + h);
+        touched.x = std::min(touched.x, x);
+        touched.y = std::min(touched.y, y);
+        touched.w = x1 - touched.x;
+        touched.h = y1 - touched.y;
+    }
     void markDirty(int x, int y, int w, int h) {
+        touch(x, y, w, h);
         if (allDirty) return;
         dirty.push_back({x, y, w, h});
         dirtyArea += static_cast<long long>(w) * h;
@@ -137,7 +155,9 @@ bool TextureAtlas::compactInto(TextureAtlasPage* page, Texture2D* texture, int w
         member->atlasX_ = placed[i].x;
         member->atlasY_ = placed[i].y;
         page->cells[member] = placed[i];
+        page->touch(placed[i].x, placed[i].y, placed[i].w, placed[i].h);
     }
+    page->touch(placed.back().x, placed.back().y, placed.back().w, placed.back().h);
     x = placed.back().x;
     y = placed.back().y;
     page->markAllDirty();
@@ -273,28 +293,58 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     MipChain& mips = page->mips;
+    std::vector<std::uint8_t> packed;
+    // Each level's changed texels and one more on every side: a bilinear
+    // sample at a picture's edge reads one texel beyond what it covers.
+    auto send = [&](int level, const MipChain::Region& changed) {
+        const int edge = mips.getEdge(level);
+        MipChain::Region r;
+        r.x = std::max(0, changed.x - 1);
+        r.y = std::max(0, changed.y - 1);
+        r.w = std::min(edge, changed.x + changed.w + 1) - r.x;
+        r.h = std::min(edge, changed.y + changed.h + 1) - r.y;
+        if (r.empty()) return;
+        uploadedTexels_ += static_cast<long long>(r.w) * r.h;
+        if (r.x == 0 && r.w == edge) {
+            // Whole rows lie one after the other in the level already.
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                            mips.data(level) + static_cast<std::size_t>(r.y) * edge * 4);
+            return;
+        }
+        mips.copyRegion(level, r, packed);
+        glTexSubImage2D(GL_TEXTURE_2D, level, r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, packed.data());
+    };
     if (fresh || page->allDirty) {
-        // Every level, from the kept pixels.
-        mips.rebuild();
-        for (int level = 0; level < mips.getLevelCount(); ++level) {
-            const int edge = mips.getEdge(level);
-            if (fresh) {
+        // The levels of what pictures have touched, from the kept pixels. A
+        // fresh page that is not mostly touched is allocated without texels
+        // and gets just that part: the rest is never sampled (every quad
+        // samples inside its picture, one texel beyond at most, and a
+        // picture placed there later brings its own texels), so its cost
+        // follows what the page holds, not its size.
+        const std::vector<MipChain::Region> regions = mips.update(page->touched);
+        const long long pageTexels = static_cast<long long>(page->size) * page->size;
+        const bool mostly = static_cast<long long>(page->touched.w) * page->touched.h * 2 >= pageTexels;
+        if (fresh && mostly) {
+            // Mostly touched: every level whole, allocated and filled at once.
+            for (int level = 0; level < mips.getLevelCount(); ++level) {
+                const int edge = mips.getEdge(level);
                 glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, mips.data(level));
-            } else {
-                glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, edge, edge, GL_RGBA, GL_UNSIGNED_BYTE, mips.data(level));
+                uploadedTexels_ += static_cast<long long>(edge) * edge;
             }
+        } else {
+            if (fresh) {
+                for (int level = 0; level < mips.getLevelCount(); ++level) {
+                    const int edge = mips.getEdge(level);
+                    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                }
+            }
+            for (std::size_t level = 0; level < regions.size(); ++level) send(static_cast<int>(level), regions[level]);
         }
     } else {
         // Only what the changed rectangles reach, level by level.
-        std::vector<std::uint8_t> packed;
         for (const MipChain::Region& changed : page->dirty) {
             const std::vector<MipChain::Region> regions = mips.update(changed);
-            for (std::size_t level = 0; level < regions.size(); ++level) {
-                const MipChain::Region& r = regions[level];
-                mips.copyRegion(static_cast<int>(level), r, packed);
-                glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
-                                packed.data());
-            }
+            for (std::size_t level = 0; level < regions.size(); ++level) send(static_cast<int>(level), regions[level]);
         }
     }
     page->clearChanges();

@@ -33,9 +33,12 @@ struct TextureAtlasPage;
 //
 // The atlas keeps each page's pixels and mip levels in memory (MipChain): it
 // uploads what changed, with just the texels of each level that the change
-// reaches, once before the next draw (a whole page when much changed),
-// rebuilds pages after a context loss (TextureReloadRegistry calls
-// reloadAllPages) and moves pictures when it compacts a page. A texture
+// reaches, once before the next draw (everything pictures ever touched when
+// much changed), rebuilds pages after a context loss (TextureReloadRegistry
+// calls reloadAllPages) and moves pictures when it compacts a page. A new
+// page's GL texture is allocated without texels and gets only the part its
+// pictures touched, so the first upload costs what the page holds; texels
+// outside it are never sampled. A texture
 // placed from the image registered for it in TextureReloadRegistry has that
 // registration dropped, since the page now holds its pixels.
 //
@@ -111,6 +114,8 @@ public:
     std::size_t getPageCount() const { return pages_.size(); }
     // Compactions done since start (tests, statistics).
     std::size_t getCompactionCount() const { return compactions_; }
+    // Texels sent to GL textures since start, every level counted.
+    long long getUploadedTexelCount() const { return uploadedTexels_; }
 
     // Called by Texture2D.
     void textureDestroyed(Texture2D* texture);
@@ -128,6 +133,7 @@ private:
     std::vector<TextureAtlasPage*> pages_;
     int pageSize_ = kDefaultPageSize;
     std::size_t compactions_ = 0;
+    long long uploadedTexels_ = 0;
     int placementScopes_ = 0;
     TextureAtlasPage* filling_ = nullptr;  // took the last picture
     std::vector<Texture2D*> waiting_;      // retained

@@ -126,14 +126,20 @@ void BrLnkGuiBoard::visit() {
     const Size win = engine::Director::getInstance()->getWinSize();
     // A board that moved since the last frame (zoom, pan, an animation)
     // draws its children directly; the layer is made once it stands still.
-    const bool same = layerTransformKnown_ && sameTransform(t, layerTransform_) && win.equals(layerWinSize_);
+    const bool firstShown = !layerTransformKnown_;
+    const bool same = !firstShown && sameTransform(t, layerTransform_) && win.equals(layerWinSize_);
     layerStillFrames_ = same ? layerStillFrames_ + 1 : 0;
     layerTransform_ = t;
     layerTransformKnown_ = true;
     layerWinSize_ = win;
     // Made once the board has kept still for two frames: a pinch or a pan
-    // that pauses for one frame would throw a fresh layer away.
-    const bool still = layerStillFrames_ >= kLayerStillFrames;
+    // that pauses for one frame would throw a fresh layer away. A board
+    // shown for the first time with nothing moving it draws straight into
+    // the layer, so the opening costs one full drawing, not one per frame
+    // until it counts as still; a layer shown last frame stays while the
+    // board does not move.
+    const bool still = layerStillFrames_ >= kLayerStillFrames || (same && layerShown_) ||
+                       (firstShown && getNumberOfRunningActions() == 0);
     std::size_t first = 0;
     std::size_t last = 0;
     if (!still || !layerFits(first, last)) {

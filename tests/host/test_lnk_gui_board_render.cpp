@@ -450,6 +450,26 @@ TEST_F(LnkGuiBoardRenderTest, TheCachedLayerShowsWhatDirectDrawingShows) {
     EXPECT_TRUE(near(at(Point(20, 70)), kWhite));
 }
 
+// Opened with nothing moving it, the board draws its children once, into
+// the layer, on the frame it is built; the next frame only shows the layer.
+TEST_F(LnkGuiBoardRenderTest, ABoardOpenedStandingStillIsShownFromItsLayerFromItsFirstFrame) {
+    scene_ = std::make_unique<DotBoardScene>(pictureDefinition());
+    BrLnkGuiBoard* board = scene_->open();  // the frame that builds it and one more
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->isLayerShown());
+    EXPECT_TRUE(near(atDot(6), rgb(kBlue)));
+    EXPECT_TRUE(near(at(Point(20, 30)), kWhite));
+    // Once it moves it is drawn directly again, and the layer comes back
+    // only after it has kept still.
+    board->setPosition(board->getPosition() + Point(3.0f, 0.0f));
+    frame(0.0);
+    EXPECT_FALSE(board->isLayerShown());
+    frame(0.0);
+    EXPECT_FALSE(board->isLayerShown());
+    frame(0.0);
+    EXPECT_TRUE(board->isLayerShown());
+}
+
 TEST_F(LnkGuiBoardRenderTest, NumbersAndDotsComeBackAfterTheSurfaceIsRecreated) {
     BrLnkGuiBoard* board = open();
     ASSERT_NE(board, nullptr);

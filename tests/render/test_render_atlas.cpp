@@ -219,6 +219,47 @@ TEST_F(AtlasRenderTest, NeighboursNeverBleedIntoEachOtherDownToOneSixteenth) {
     }
 }
 
+TEST_F(AtlasRenderTest, AFreshPageSendsOnlyWhatItsPicturesTouchedAndLaterPicturesBringTheirOwn) {
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    const int side = 40;
+    std::vector<Color4B> red(side * side, Color4B(255, 0, 0, 255)), blue(side * side, Color4B(0, 0, 255, 255));
+    Texture2D* first = inAtlas(red, side, side);
+    ASSERT_EQ(atlas.getPageCount(), 1u);
+    const long long pageTexels = static_cast<long long>(atlas.getPageSize()) * atlas.getPageSize();
+    const long long before = atlas.getUploadedTexelCount();
+    Sprite* a = Sprite::create(first);
+    a->setPosition(Point(30.0f, 30.0f));
+    scene_->addChild(a);
+    frame();
+    // Its cell with a texel of margin at each level: far below one level 0.
+    const long long sent = atlas.getUploadedTexelCount() - before;
+    EXPECT_GT(sent, static_cast<long long>(side) * side);
+    EXPECT_LT(sent, pageTexels / 64);
+
+    // A later picture elsewhere in the page: its own texels go up, and it
+    // shows alone at every level, its neighbours never mixed in.
+    Texture2D* second = inAtlas(blue, side, side);
+    EXPECT_EQ(second->getName(), first->getName());
+    const long long beforeSecond = atlas.getUploadedTexelCount();
+    scene_->removeAllChildren();
+    for (float scale : {1.0f, 0.25f, 0.0625f}) {
+        scene_->removeAllChildren();
+        Sprite* b = Sprite::create(second);
+        b->setScale(scale);
+        b->setPosition(Point(40.0f, 40.0f));
+        scene_->addChild(b);
+        frame();
+        int bluest = 0;
+        for (const Color4B& p : framePixels()) {
+            EXPECT_EQ(p.r, 0) << "red reached a pixel at scale " << scale;
+            if (p.r != 0) break;
+            bluest = std::max(bluest, static_cast<int>(p.b));
+        }
+        EXPECT_GE(bluest, 250) << "the picture shows at scale " << scale;
+    }
+    EXPECT_LT(atlas.getUploadedTexelCount() - beforeSecond, pageTexels / 64);
+}
+
 TEST_F(AtlasRenderTest, PicturesShownFarBelowTheirSizeAverageTheirMipLevels) {
     // One-texel black and white stripes at 1/8: the mean grey with mip levels;
     // sampled at level 0 the stripes would alias to black or white.

@@ -2,6 +2,7 @@
 // down to every level exactly as a full rebuild would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -56,4 +57,62 @@ TEST(MipChainTest, AnUpdateOfARectangleMatchesAFullRebuild) {
     ASSERT_EQ(packed.size(), 4u * 2 * 4);
     EXPECT_EQ(packed[4 * 4], updated.data(1)[(4 * 64 + 2) * 4]) << "second row starts at (2, 4)";
     EXPECT_TRUE(updated.update({200, 200, 5, 5}).empty()) << "outside";
+}
+
+TEST(MipChainTest, EveryChannelOfEveryTexelIsTheRoundedMeanOfTheFourAbove) {
+    // Random bytes, extremes included: channels must not carry into each other.
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> byte(0, 255);
+    MipChain chain(32);
+    for (int i = 0; i < 32 * 32 * 4; ++i) {
+        const int pick = i % 7;
+        chain.data()[i] = static_cast<std::uint8_t>(pick == 0 ? 255 : pick == 1 ? 0 : byte(random));
+    }
+    chain.rebuild();
+    for (int level = 1; level < chain.getLevelCount(); ++level) {
+        const int edge = chain.getEdge(level);
+        const int above = chain.getEdge(level - 1);
+        const std::uint8_t* a = chain.data(level - 1);
+        for (int y = 0; y < edge; ++y) {
+            for (int x = 0; x < edge; ++x) {
+                for (int c = 0; c < 4; ++c) {
+                    const int sum = a[((2 * y) * above + 2 * x) * 4 + c] + a[((2 * y) * above + 2 * x + 1) * 4 + c] +
+                                    a[((2 * y + 1) * above + 2 * x) * 4 + c] +
+                                    a[((2 * y + 1) * above + 2 * x + 1) * 4 + c];
+                    ASSERT_EQ(chain.data(level)[(y * edge + x) * 4 + c], (sum + 2) / 4)
+                        << "level " << level << " texel " << x << ", " << y << " channel " << c;
+                }
+            }
+        }
+    }
+}
+
+TEST(MipChainTest, APageSizedRebuildSharedAmongThreadsMatchesTheMeanOfEveryFourTexels) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> byte(0, 255);
+    MipChain chain(1024);
+    for (int i = 0; i < 1024 * 1024 * 4; ++i) chain.data()[i] = static_cast<std::uint8_t>(byte(random));
+    chain.rebuild();
+    // Every row of level 1 (the level split into bands), every channel.
+    const std::uint8_t* a = chain.data(0);
+    const std::uint8_t* b = chain.data(1);
+    int wrong = 0;
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const int sum = a[((2 * y) * 1024 + 2 * x) * 4 + c] + a[((2 * y) * 1024 + 2 * x + 1) * 4 + c] +
+                                a[((2 * y + 1) * 1024 + 2 * x) * 4 + c] + a[((2 * y + 1) * 1024 + 2 * x + 1) * 4 + c];
+                if (b[(y * 512 + x) * 4 + c] != (sum + 2) / 4) ++wrong;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // An update of the whole image gives the same levels.
+    MipChain again(1024);
+    std::copy(chain.data(0), chain.data(0) + 1024 * 1024 * 4, again.data(0));
+    again.update({0, 0, 1024, 1024});
+    for (int level = 1; level < chain.getLevelCount(); ++level) {
+        const int edge = chain.getEdge(level);
+        EXPECT_TRUE(std::equal(chain.data(level), chain.data(level) + edge * edge * 4, again.data(level))) << level;
+    }
 }
