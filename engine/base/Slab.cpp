@@ -102,13 +102,13 @@ void* Slab::allocate(std::size_t size) {
     ++made_;
     ++block->references;
     unpoison(slot, kHeaderSize + size);
-    reinterpret_cast<Header*>(slot)->block = block;
+    ::new (static_cast<void*>(slot)) Header{block};
     return slot + kHeaderSize;
 }
 
 void* Slab::allocateAlone(std::size_t size) {
     char* memory = static_cast<char*>(::operator new(kHeaderSize + size));
-    reinterpret_cast<Header*>(memory)->block = nullptr;
+    ::new (static_cast<void*>(memory)) Header{nullptr};
     return memory + kHeaderSize;
 }
 

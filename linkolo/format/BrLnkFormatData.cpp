@@ -79,11 +79,26 @@ inline int intOf(pugi::xml_attribute attribute) {
     return attribute.as_int();
 }
 
+// What floatOf leaves to others: a plain decimal of more than 15 digits
+// (`plain`, the text from begin to end) through std::from_chars, anything
+// else through the XML library. Out of line, so that floatOf stays small.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+float floatOfOther(pugi::xml_attribute attribute, const char* begin, const char* end, bool plain) {
+    if (plain) {
+        double value = 0.0;
+        const auto result = std::from_chars(begin, end, value);
+        if (result.ec == std::errc() && result.ptr == end) return static_cast<float>(value);
+    }
+    return attribute.as_float();
+}
+
 // The attribute's real-number conversion (the C library's, to double, then
 // float). Plain decimals such as -1.25 are read here: with at most 15
 // digits the digits and the power of ten are exact doubles, so one division
-// gives the correctly rounded value, the one strtod gives; longer ones go
-// through std::from_chars, anything else through the XML library.
+// gives the correctly rounded value, the one strtod gives; the rest goes to
+// floatOfOther.
 inline float floatOf(pugi::xml_attribute attribute) {
     static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -103,16 +118,13 @@ inline float floatOf(pugi::xml_attribute attribute) {
         count += fraction;
         plain = fraction > 0;
     }
-    if (plain && *p == 0) {
-        if (count <= 15) {
-            const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
-            return static_cast<float>(negative ? -value : value);
-        }
-        double value = 0.0;
-        const auto result = std::from_chars(begin, p, value);
-        if (result.ec == std::errc() && result.ptr == p) return static_cast<float>(value);
+    plain = plain && *p == 0;
+    if (plain && count <= 15) {
+        // Below 10^15, so the signed conversion (one instruction) is exact.
+        const double value = static_cast<double>(static_cast<std::int64_t>(digits)) / kPowersOfTen[fraction];
+        return static_cast<float>(negative ? -value : value);
     }
-    return attribute.as_float();
+    return floatOfOther(attribute, begin, p, plain);
 }
 
 }  // namespace
