@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "generic/format/BrGenFormatError.h"
 
@@ -12,16 +13,25 @@ namespace {
 
 const char* const kSource = "linkolo/format/BrLnkFormatData";
 
+// Dots per slab block: 12 KB, a little more than the average path.
+constexpr std::size_t kDotsPerBlock = 256;
+
 // The dot's attributes in the order they are required.
 enum DotAttribute { kId, kColor, kX, kY, kAngle, kRadius, kDotAttributes };
 const char* const kDotAttributeNames[kDotAttributes] = {"id", "color", "x", "y", "angle", "radius"};
 
-// The same text, compared here rather than by a library call.
-bool isName(const char* name, const char* expected) {
-    for (; *expected; ++name, ++expected) {
-        if (*name != *expected) return false;
-    }
-    return *name == 0;
+// Whether name is exactly `expected`: compared character by character, the
+// terminating zero included, stopping at the first difference, so a shorter
+// name is never read past its end. The comparisons are spelt out one by one
+// for the length of `expected`, with no loop.
+template <std::size_t N, std::size_t... At>
+inline bool isNameAt(const char* name, const char (&expected)[N], std::index_sequence<At...>) {
+    return ((name[At] == expected[At]) && ...);
+}
+
+template <std::size_t N>
+inline bool isName(const char* name, const char (&expected)[N]) {
+    return isNameAt(name, expected, std::make_index_sequence<N>());
 }
 
 int dotAttributeOf(const char* name) {
@@ -43,55 +53,78 @@ int dotAttributeOf(const char* name) {
     }
 }
 
+// The value of one decimal digit, or a number above 9 for any other character.
+inline unsigned digitOf(char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - static_cast<unsigned>('0');
+}
+
 // The attribute's integer conversion: plain decimals of up to nine digits
 // here, anything else (spaces, "+", hex, overflow) by the XML library.
-int intOf(pugi::xml_attribute attribute) {
+inline int intOf(pugi::xml_attribute attribute) {
     const char* p = attribute.value();
     const bool negative = *p == '-';
     if (negative) ++p;
-    if (*p >= '1' && *p <= '9') {
-        int value = 0;
-        int digits = 0;
-        for (; *p >= '0' && *p <= '9' && digits < 9; ++p, ++digits) value = value * 10 + (*p - '0');
-        if (*p == 0) return negative ? -value : value;
-    } else if (*p == '0' && p[1] == 0) {
+    unsigned digit = digitOf(*p);
+    if (digit >= 1 && digit <= 9) {
+        unsigned value = digit;
+        int i = 1;
+        for (; i < 9 && (digit = digitOf(p[i])) <= 9; ++i) value = value * 10 + digit;
+        if (p[i] == 0) {
+            const int read = static_cast<int>(value);
+            return negative ? -read : read;
+        }
+    } else if (digit == 0 && p[1] == 0) {
         return 0;
     }
     return attribute.as_int();
 }
 
+// What floatOf leaves to others: a plain decimal of more than 15 digits
+// (`plain`, the text from begin to end) through std::from_chars, anything
+// else through the XML library. Out of line, so that floatOf stays small.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+float floatOfOther(pugi::xml_attribute attribute, const char* begin, const char* end, bool plain) {
+    if (plain) {
+        double value = 0.0;
+        const auto result = std::from_chars(begin, end, value);
+        if (result.ec == std::errc() && result.ptr == end) return static_cast<float>(value);
+    }
+    return attribute.as_float();
+}
+
 // The attribute's real-number conversion (the C library's, to double, then
 // float). Plain decimals such as -1.25 are read here: with at most 15
 // digits the digits and the power of ten are exact doubles, so one division
-// gives the correctly rounded value, the one strtod gives; longer ones go
-// through std::from_chars, anything else through the XML library.
-float floatOf(pugi::xml_attribute attribute) {
+// gives the correctly rounded value, the one strtod gives; the rest goes to
+// floatOfOther.
+inline float floatOf(pugi::xml_attribute attribute) {
     static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* begin = attribute.value();
     const bool negative = *begin == '-';
     const char* p = begin + (negative ? 1 : 0);
     std::uint64_t digits = 0;  // meaningful up to 15 digits (wraps beyond)
-    int count = 0;
-    int fraction = 0;
-    const char* start = p;
-    for (; *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + (*p - '0');
+    const char* const start = p;
+    for (unsigned digit; (digit = digitOf(*p)) <= 9; ++p) digits = digits * 10 + digit;
     bool plain = p > start;
+    std::ptrdiff_t count = p - start;
+    std::ptrdiff_t fraction = 0;
     if (plain && *p == '.') {
-        const char* fractionStart = ++p;
-        for (; *p >= '0' && *p <= '9'; ++p, ++count, ++fraction) digits = digits * 10 + (*p - '0');
-        plain = p > fractionStart;
+        const char* const fractionStart = ++p;
+        for (unsigned digit; (digit = digitOf(*p)) <= 9; ++p) digits = digits * 10 + digit;
+        fraction = p - fractionStart;
+        count += fraction;
+        plain = fraction > 0;
     }
-    if (plain && *p == 0) {
-        if (count <= 15) {
-            const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
-            return static_cast<float>(negative ? -value : value);
-        }
-        double value = 0.0;
-        const auto result = std::from_chars(begin, p, value);
-        if (result.ec == std::errc() && result.ptr == p) return static_cast<float>(value);
+    plain = plain && *p == 0;
+    if (plain && count <= 15) {
+        // Below 10^15, so the signed conversion (one instruction) is exact.
+        const double value = static_cast<double>(static_cast<std::int64_t>(digits)) / kPowersOfTen[fraction];
+        return static_cast<float>(negative ? -value : value);
     }
-    return attribute.as_float();
+    return floatOfOther(attribute, begin, p, plain);
 }
 
 }  // namespace
@@ -119,9 +152,10 @@ bool BrLnkFormatData::fromXML(pugi::xml_node node, engine::String** error) {
         return false;
     }
     paths_->removeAllObjects();
+    engine::Slab dots(sizeof(BrLnkFormatDot), kDotsPerBlock);
     for (pugi::xml_node item = source.child("path"); item; item = item.next_sibling("path")) {
         auto* path = new BrLnkFormatPath();
-        const bool read = path->fromXML(item, error);
+        const bool read = path->readFromXML(item, error, dots);
         if (read) paths_->addObject(path);
         path->release();
         if (!read) return false;
@@ -163,6 +197,11 @@ const std::vector<BrLnkFormatDot*>& BrLnkFormatPath::getTypedDots() const {
 }
 
 bool BrLnkFormatPath::fromXML(pugi::xml_node node, engine::String** error) {
+    engine::Slab dots(sizeof(BrLnkFormatDot), kDotsPerBlock / 4);
+    return readFromXML(node, error, dots);
+}
+
+bool BrLnkFormatPath::readFromXML(pugi::xml_node node, engine::String** error, engine::Slab& dots) {
     const pugi::xml_attribute totalPoints = node.attribute("totalPoints");
     if (totalPoints) totalPoints_ = totalPoints.as_int();
     dots_->removeAllObjects();
@@ -176,7 +215,7 @@ bool BrLnkFormatPath::fromXML(pugi::xml_node node, engine::String** error) {
     }
     for (pugi::xml_node item = node.first_child(); item; item = item.next_sibling()) {
         if (!isName(item.name(), "dot")) continue;
-        auto* dot = new BrLnkFormatDot();
+        auto* dot = new (dots) BrLnkFormatDot();
         const bool read = dot->fromXML(item, error);
         if (read) {
             dots_->addObject(dot);
@@ -192,39 +231,55 @@ bool BrLnkFormatPath::fromXML(pugi::xml_node node, engine::String** error) {
 // ---- BrLnkFormatDot
 
 bool BrLnkFormatDot::fromXML(pugi::xml_node node, engine::String** error) {
-    int* const ints[] = {&dotId_, &colorId_, &x_, &y_};
-    float* const floats[] = {&angle_, &radius_};
-    auto store = [&ints, &floats](int which, pugi::xml_attribute attribute) {
-        if (which < kAngle) {
-            *ints[which] = intOf(attribute);
-        } else {
-            *floats[which - kAngle] = floatOf(attribute);
-        }
-    };
     // Written files list the six in their order: then the first six are the
     // first of each name, each is stored as it comes, and the rest need not
     // be looked at. (An absent attribute has the name "".)
     pugi::xml_attribute attribute = node.first_attribute();
-    int inOrder = 0;
-    for (; inOrder < kDotAttributes; ++inOrder, attribute = attribute.next_attribute()) {
-        if (!isName(attribute.name(), kDotAttributeNames[inOrder])) break;
-        store(inOrder, attribute);
+    if (isName(attribute.name(), "id")) {
+        dotId_ = intOf(attribute);
+        attribute = attribute.next_attribute();
+        if (isName(attribute.name(), "color")) {
+            colorId_ = intOf(attribute);
+            attribute = attribute.next_attribute();
+            if (isName(attribute.name(), "x")) {
+                x_ = intOf(attribute);
+                attribute = attribute.next_attribute();
+                if (isName(attribute.name(), "y")) {
+                    y_ = intOf(attribute);
+                    attribute = attribute.next_attribute();
+                    if (isName(attribute.name(), "angle")) {
+                        angle_ = floatOf(attribute);
+                        attribute = attribute.next_attribute();
+                        if (isName(attribute.name(), "radius")) {
+                            radius_ = floatOf(attribute);
+                            return true;
+                        }
+                    }
+                }
+            }
+        }
     }
-    if (inOrder == kDotAttributes) return true;
 
     // Any other order: one pass to find the first of each name, then stored
-    // in order up to the first missing one.
+    // in order up to the first missing one (those stored above get the same
+    // values again).
     pugi::xml_attribute found[kDotAttributes];
     for (attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const int which = dotAttributeOf(attribute.name());
         if (which >= 0 && !found[which]) found[which] = attribute;
     }
+    int* const ints[] = {&dotId_, &colorId_, &x_, &y_};
+    float* const floats[] = {&angle_, &radius_};
     for (int which = 0; which < kDotAttributes; ++which) {
         if (!found[which]) {
             BrGenFormatError::setMissing(error, kSource, kDotAttributeNames[which]);
             return false;
         }
-        store(which, found[which]);
+        if (which < kAngle) {
+            *ints[which] = intOf(found[which]);
+        } else {
+            *floats[which - kAngle] = floatOf(found[which]);
+        }
     }
     return true;
 }

@@ -1,15 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <pugixml.hpp>
 
 #include "engine/base/Boxed.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Slab.h"
 #include "engine/base/String.h"
 
 // One numbered dot of a path. Its reading code lives in BrLnkFormatData.cpp.
+// The dots of a definition are made in a slab (engine/base/Slab.h), a dot
+// made on its own alone; either lives as long as it is retained.
 class BrLnkFormatDot : public engine::Ref {
 public:
     BrLnkFormatDot() = default;
+
+    static void* operator new(std::size_t size) { return engine::Slab::allocateAlone(size); }
+    static void* operator new(std::size_t size, engine::Slab& slab) { return slab.allocate(size); }
+    static void operator delete(void* object) { engine::Slab::release(object); }
+    static void operator delete(void* object, engine::Slab&) { engine::Slab::release(object); }
 
     virtual int getDotId() const { return dotId_; }
     virtual int getX() const { return x_; }
@@ -37,3 +46,5 @@ private:
     float angle_ = -1000.0f;
     float radius_ = -1.0f;
 };
+
+static_assert(alignof(BrLnkFormatDot) <= engine::Slab::kAlignment, "dots are made in slabs");

@@ -5,6 +5,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Slab.h"
 #include "engine/base/String.h"
 
 class BrLnkFormatDot;
@@ -20,6 +21,9 @@ public:
     // Array of BrLnkFormatDot.
     virtual engine::Array* getDots() const { return dots_; }
     virtual bool fromXML(pugi::xml_node node, engine::String** error);
+    // The same, the dots made in `dots` (the data element reads the dots of
+    // all its paths into one slab).
+    bool readFromXML(pugi::xml_node node, engine::String** error, engine::Slab& dots);
 
     // The dots of getDots() that are BrLnkFormatDot, in order, for loops over
     // every dot: checked by identity against the array, and cast again only

@@ -11,9 +11,10 @@ bool BrLnkFormatSaveSolution::fromXML(pugi::xml_node node, engine::String** erro
     // A fresh array: the one held may have been handed in by the board.
     auto* paths = new engine::Array();
     for (pugi::xml_node item = node.child("path"); item; item = item.next_sibling("path")) {
-        auto* path = engine::autoreleased(new BrLnkFormatSavePath());
+        auto* path = new BrLnkFormatSavePath();
         path->fromXML(item, error);
         paths->addObject(path);
+        path->release();  // the array holds it
     }
     setPaths(paths);
     paths->release();

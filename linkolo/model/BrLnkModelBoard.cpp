@@ -38,7 +38,26 @@ const std::vector<BrLnkFormatDot*>& dotsOf(const engine::Ref* element) {
     return path ? path->getTypedDots() : none;
 }
 
+// Lines per slab block: 8 KB.
+constexpr std::size_t kLinesPerBlock = 256;
+
 }  // namespace
+
+class BrLnkModelBoard::LineBatch {
+public:
+    explicit LineBatch(const BrLnkModelBoard& board)
+        : board_(board), previous_(board.lineSlab_), slab_(sizeof(BrLnkModelLine), kLinesPerBlock) {
+        board_.lineSlab_ = &slab_;
+    }
+    ~LineBatch() { board_.lineSlab_ = previous_; }
+    LineBatch(const LineBatch&) = delete;
+    LineBatch& operator=(const LineBatch&) = delete;
+
+private:
+    const BrLnkModelBoard& board_;
+    engine::Slab* previous_;
+    engine::Slab slab_;
+};
 
 BrLnkModelBoard::BrLnkModelBoard() = default;
 
@@ -131,75 +150,184 @@ void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
                          height);
     }
     boardSize_ = engine::Size(static_cast<float>(std::max(width, 0)), static_cast<float>(std::max(height, 0)));
-    setSource(data);
 
-    // Every dot of every path, in order; the dictionary of getSourceDots is
-    // made from them only when someone asks for it.
+    // Source = data; every dot of every path is held and indexed, with the
+    // paths and the solution, in one pass over the dots (the dictionary of
+    // getSourceDots is made from them only when someone asks for it).
+    engine::assignRetained(source_, data);
     releaseHeldDots();
-    std::int64_t totalPoints = 0;
-    if (data && data->getPaths()) {
-        std::size_t count = 0;
-        for (engine::Ref* element : *data->getPaths()) {
-            if (auto* path = dynamic_cast<BrLnkFormatPath*>(element)) count += path->getDots() ? path->getDots()->count() : 0;
-        }
-        heldDots_.reserve(count);
-        for (engine::Ref* element : *data->getPaths()) {
-            auto* path = dynamic_cast<BrLnkFormatPath*>(element);
-            if (!path) continue;
-            totalPoints += path->getTotalPoints();
-            for (BrLnkFormatDot* dot : path->getTypedDots()) {
-                dot->retain();
-                heldDots_.push_back(dot);
-            }
-        }
-    }
-    const std::size_t dotsRead = indexSourceDots();
+    const DefinitionCounts counts = indexDefinition();
+    std::int64_t totalPoints = counts.totalPoints;
+    const auto dotsRead = static_cast<std::int64_t>(counts.distinctDots);
     // The view sizes arrays from this count: a "totalPoints" sum that does not
     // match the dots read (or overflows) gives way to the dots themselves.
-    if (totalPoints != static_cast<std::int64_t>(dotsRead)) {
+    if (totalPoints != dotsRead) {
         if (data) {
             engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
                              "BrLnkModelBoard::initCells -> totalPoints add up to %lld for %lld dots, using the dots",
                              static_cast<long long>(totalPoints), static_cast<long long>(dotsRead));
         }
-        totalPoints = static_cast<std::int64_t>(dotsRead);
+        totalPoints = dotsRead;
     }
     dotsCount_ = static_cast<int>(std::min<std::int64_t>(totalPoints, INT_MAX));
 
-    // The solution first, so the saved lines can be checked against it.
-    buildSolutionLines(data);
     // Lines already drawn (initCells called again) are indexed anew against
     // the new solution and dot range.
     rebuildLineIndex();
 
+    const LineBatch batch(*this);
     if (save && save->getSolved()) {
         addAllDotsFromSource();
     } else if (save && save->getSolution() && save->getSolution()->getPaths()) {
-        int skipped = 0;
-        for (engine::Ref* element : *save->getSolution()->getPaths()) {
-            auto* path = dynamic_cast<BrLnkFormatSavePath*>(element);
-            if (!path) continue;
-            const std::vector<int>& ids = path->getDotIds();
-            for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
-                const int next = ids[i + 1];
-                const int previous = ids[i];
-                BrLnkFormatDot* a = getSourceDot(next);
-                BrLnkFormatDot* b = getSourceDot(previous);
-                if (!a || !b) continue;
-                // Only lines the rules could have drawn: anything else would
-                // corrupt the chains or the solved count.
-                if (!isDrawableLine(next, previous)) {
-                    ++skipped;
-                    continue;
-                }
-                addDotToDot(a, b, false, false);
+        replaySavedLines(save->getSolution()->getPaths());
+    }
+}
+
+BrLnkModelBoard::DefinitionCounts BrLnkModelBoard::indexDefinition() {
+    DefinitionCounts counts;
+    laterPathsOfDot_.clear();
+    pathEnds_.clear();
+    engine::assignRetained(solutionSource_, source_);
+    engine::releaseAndClear(solutionLines_);
+    solutionOther_.clear();
+    solvableLines_ = 0;
+    maxLineSize_ = 0.0f;
+    maxDotId_ = 0;
+    sourceDotsStale_ = true;
+
+    // The dots of each element of the paths (none for an element that is no
+    // path), and their range.
+    std::vector<const std::vector<BrLnkFormatDot*>*> paths;
+    std::size_t dots = 0;
+    int lowest = INT_MAX;
+    int highest = INT_MIN;
+    if (source_ && source_->getPaths()) {
+        paths.reserve(source_->getPaths()->count());
+        for (engine::Ref* element : *source_->getPaths()) {
+            const auto* path = dynamic_cast<const BrLnkFormatPath*>(element);
+            if (!path) {
+                paths.push_back(nullptr);
+                continue;
+            }
+            counts.totalPoints += path->getTotalPoints();
+            const std::vector<BrLnkFormatDot*>& typed = path->getTypedDots();
+            paths.push_back(&typed);
+            dots += typed.size();
+            for (const BrLnkFormatDot* dot : typed) {
+                lowest = std::min(lowest, dot->getDotId());
+                highest = std::max(highest, dot->getDotId());
             }
         }
-        if (skipped > 0) {
-            engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
-                             "BrLnkModelBoard::initCells -> %d saved line(s) that join no path neighbours skipped",
-                             skipped);
+    }
+    if (dots == 0) {
+        dotIndex_.reset(0, 0, 0);
+        firstPathOfDot_.reset(0, 0, 0);
+        solutionByLow_.reset(0, 0, 0);
+        drawnByLow_.reset(0, 0, 0);
+        return counts;
+    }
+    maxDotId_ = std::max(0, highest);
+    dotIndex_.reset(lowest, highest, dots);
+    firstPathOfDot_.reset(lowest, highest, dots);
+    solutionByLow_.reset(lowest, highest, dots);
+    drawnByLow_.reset(lowest, highest, dots);
+    heldDots_.reserve(dots);
+    pathEnds_.reserve(2 * paths.size());
+
+    const float height = definitionHeight();
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        if (!paths[k] || paths[k]->empty()) continue;
+        const std::vector<BrLnkFormatDot*>& typed = *paths[k];
+        pathEnds_.insert(typed.front()->getDotId());
+        pathEnds_.insert(typed.back()->getDotId());
+        const int place = static_cast<int>(k) + 1;
+        // The running maximum extent of the path's lines, and the previous dot.
+        float m = 0.0f;
+        int previousId = 0;
+        float previousX = 0.0f;
+        float previousY = 0.0f;
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            BrLnkFormatDot* dot = typed[i];
+            const int id = dot->getDotId();
+            dot->retain();
+            heldDots_.push_back(dot);
+            // A later dot with the same id replaces an earlier one.
+            if (!dotIndex_.get(id)) ++counts.distinctDots;
+            dotIndex_.set(id, dot);
+            const int first = firstPathOfDot_.get(id);
+            if (first == 0) {
+                firstPathOfDot_.set(id, place);
+            } else if (first != place) {
+                laterPathsOfDot_.insert(pathKey(static_cast<int>(k), id));
+            }
+            const auto x = static_cast<float>(dot->getX());
+            const float y = height - static_cast<float>(dot->getY());
+            if (i > 0) {
+                // The solution line of this dot and the one before it.
+                const int high = std::max(id, previousId);
+                const int low = std::min(id, previousId);
+                if (!isSolutionPair(high, low)) {
+                    if (isStep(high, low)) {
+                        solutionByLow_.set(low, 1);
+                    } else {
+                        solutionOther_.insert(lineKey(high, low));
+                    }
+                    if (high != low) ++solvableLines_;
+                }
+                m = std::max(m, std::fabs(x - previousX));
+                m = std::max(m, std::fabs(y - previousY));
+            }
+            previousId = id;
+            previousX = x;
+            previousY = y;
         }
+        maxLineSize_ = std::max(maxLineSize_, m);
+    }
+    return counts;
+}
+
+void BrLnkModelBoard::replaySavedLines(const engine::Array* savedPaths) {
+    // The lines go in as addDotToDot(dot of ids[i + 1], dot of ids[i], false,
+    // false) puts them, that work done here once per line: each is drawable,
+    // so a step between ids one apart and a solution line.
+    syncLineIndex();
+    const float height = definitionHeight();
+    int skipped = 0;
+    for (engine::Ref* element : *savedPaths) {
+        auto* path = dynamic_cast<BrLnkFormatSavePath*>(element);
+        if (!path) continue;
+        const std::vector<int>& ids = path->getDotIds();
+        for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+            const int next = ids[i + 1];
+            const int previous = ids[i];
+            BrLnkFormatDot* a = getSourceDot(next);
+            BrLnkFormatDot* b = getSourceDot(previous);
+            if (!a || !b) continue;
+            // Only lines the rules could have drawn: anything else would
+            // corrupt the chains or the solved count.
+            if (!isDrawableLine(next, previous)) {
+                ++skipped;
+                continue;
+            }
+            if (!lineIndexExact_) {
+                addDotToDot(a, b, false, false);
+                continue;
+            }
+            const int high = std::max(next, previous);
+            const int low = std::min(next, previous);
+            if (drawnByLow_.get(low)) continue;
+            BrLnkModelLine* line = next > previous ? newLine(a, b, height) : newLine(b, a, height);
+            lines_->addObject(line);
+            line->release();  // the array holds it
+            drawnByLow_.set(low, line);
+            ++drawnIndexed_;
+            ++drawnSolutionLines_;
+            chains_.add(low, high);
+        }
+    }
+    if (skipped > 0) {
+        engine::logPrint(engine::kLogWarn, BrAppUtils::getLogTag(),
+                         "BrLnkModelBoard::initCells -> %d saved line(s) that join no path neighbours skipped", skipped);
     }
 }
 
@@ -231,27 +359,11 @@ std::size_t BrLnkModelBoard::indexSourceDots() {
     return distinct;
 }
 
-void BrLnkModelBoard::buildSolutionLines(BrLnkFormatData* data) {
-    // The line objects are made when getSolutionLines is first called; the
-    // board itself needs only which pairs they join.
-    engine::assignRetained(solutionSource_, data);
-    engine::releaseAndClear(solutionLines_);
-    maxLineSize_ = 0.0f;
-    const float height = definitionHeight();
-    buildSolutionIndex([height](const BrLnkFormatDot* a, const BrLnkFormatDot* b, float& m) {
-        const float x1 = static_cast<float>(a->getX());
-        const float x2 = static_cast<float>(b->getX());
-        const float y1 = height - static_cast<float>(a->getY());
-        const float y2 = height - static_cast<float>(b->getY());
-        m = std::max(m, std::fabs(x1 - x2));
-        m = std::max(m, std::fabs(y1 - y2));
-    });
-}
-
 engine::Array* BrLnkModelBoard::getSolutionLines() const {
     if (!solutionLines_ && solutionSource_) {
         solutionLines_ = new engine::Array();
         if (solutionSource_->getPaths()) {
+            const LineBatch batch(*this);
             solutionLines_->reserve(heldDots_.size());
             for (engine::Ref* element : *solutionSource_->getPaths()) {
                 const std::vector<BrLnkFormatDot*>& dots = dotsOf(element);
@@ -506,10 +618,18 @@ BrLnkModelLine* BrLnkModelBoard::lineFromDotToDot(const BrLnkFormatDot* a, const
 BrLnkModelLine* BrLnkModelBoard::newLine(const BrLnkFormatDot* a, const BrLnkFormatDot* b) const {
     const BrLnkFormatDot* high = a->getDotId() > b->getDotId() ? a : b;
     const BrLnkFormatDot* low = b->getDotId() < a->getDotId() ? b : a;
-    const float height = definitionHeight();
-    return new BrLnkModelLine(high->getDotId(), static_cast<float>(high->getX()), height - static_cast<float>(high->getY()),
-                              low->getDotId(), static_cast<float>(low->getX()), height - static_cast<float>(low->getY()),
-                              low->getColorId());
+    return newLine(high, low, definitionHeight());
+}
+
+BrLnkModelLine* BrLnkModelBoard::newLine(const BrLnkFormatDot* high, const BrLnkFormatDot* low, float height) const {
+    const int highId = high->getDotId();
+    const auto x1 = static_cast<float>(high->getX());
+    const float y1 = height - static_cast<float>(high->getY());
+    const int lowId = low->getDotId();
+    const auto x2 = static_cast<float>(low->getX());
+    const float y2 = height - static_cast<float>(low->getY());
+    if (lineSlab_) return new (*lineSlab_) BrLnkModelLine(highId, x1, y1, lowId, x2, y2, low->getColorId());
+    return new BrLnkModelLine(highId, x1, y1, lowId, x2, y2, low->getColorId());
 }
 
 float BrLnkModelBoard::definitionHeight() const {
@@ -612,6 +732,7 @@ void BrLnkModelBoard::removeDotFromDot(BrLnkFormatDot* a, BrLnkFormatDot* b, boo
 
 void BrLnkModelBoard::addAllDotsFromSource() {
     if (!source_ || !source_->getPaths()) return;
+    const LineBatch batch(*this);
     for (engine::Ref* element : *source_->getPaths()) {
         const std::vector<BrLnkFormatDot*>& dots = dotsOf(element);
         for (std::size_t i = 0; i + 1 < dots.size(); ++i) {

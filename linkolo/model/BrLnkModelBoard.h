@@ -8,6 +8,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Slab.h"
 #include "generic/model/BrGenModelBoard.h"
 #include "linkolo/model/BrLnkModelChains.h"
 #include "linkolo/model/BrLnkModelDotIdMap.h"
@@ -125,19 +126,34 @@ private:
     static std::uint64_t lineKey(int a, int b);
     static std::uint64_t pathKey(int pathIndex, int dotId);
     static bool isStep(int a, int b);
+    // What indexDefinition finds besides the indexes.
+    struct DefinitionCounts {
+        std::int64_t totalPoints = 0;  // the paths' "totalPoints" added up
+        std::size_t distinctDots = 0;
+    };
+    // From source_, in one pass over its dots: heldDots_, the dot and path
+    // indexes, the solution's index (solutionSource_ = source_) and max line size.
+    DefinitionCounts indexDefinition();
+    // initCells' replay of the saved chains, without history or notifications.
+    void replaySavedLines(const engine::Array* savedPaths);
     // Indexes heldDots_ by id; the number of distinct ids.
     std::size_t indexSourceDots();
     void rebuildPathIndex();
     void rebuildLineIndex();
     void syncLineIndex();
-    void buildSolutionLines(BrLnkFormatData* data);
     // Which pairs the solution joins, from solutionSource_'s paths; measure
     // is given the two dots of each line and the path's running maximum.
     template <class Measure>
     void buildSolutionIndex(Measure measure);
     void clearLineIndex();
-    // lineFromDotToDot's line, owned by the caller.
+    // lineFromDotToDot's line, owned by the caller; in lineSlab_ while a
+    // LineBatch lives.
     BrLnkModelLine* newLine(const BrLnkFormatDot* a, const BrLnkFormatDot* b) const;
+    // The same with the high and low dot known, and the definition's height.
+    BrLnkModelLine* newLine(const BrLnkFormatDot* high, const BrLnkFormatDot* low, float height) const;
+    // While it lives, the board's new lines are made in one slab: for the
+    // lines made in one go (a save replayed, the whole solution).
+    class LineBatch;
     void emptyLinesAndChains();
     void replayLine(BrGenModelCellHistoryNode* entry, bool forwards);
     void postActiveDot(int dotId);
@@ -165,6 +181,7 @@ private:
     mutable engine::Array* chainsView_ = nullptr;
     mutable std::uint64_t chainsViewVersion_ = 0;
     mutable engine::Array* solutionLines_ = nullptr;
+    mutable engine::Slab* lineSlab_ = nullptr;
     BrLnkFormatData* solutionSource_ = nullptr;
 
     // Indexes beside the arrays.

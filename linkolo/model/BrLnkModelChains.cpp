@@ -1,6 +1,8 @@
 #include "linkolo/model/BrLnkModelChains.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -24,11 +26,16 @@ BrLnkModelChains::Map::const_iterator BrLnkModelChains::find(int id) const {
     return it->second.last >= id ? it : byFirst_.end();
 }
 
-void BrLnkModelChains::append(int first, int last) {
+void BrLnkModelChains::append(int first, int last, Map::const_iterator before) {
     const std::uint64_t order = nextOrder_++;
-    hint_ = byFirst_.emplace(first, Interval{last, order}).first;
-    order_.emplace(order, first);
+    hint_ = byFirst_.emplace_hint(before, first, Interval{last, order});
+    // The newest chain has the highest order: its place is the end.
+    order_.emplace_hint(order_.end(), order, first);
     totalLength_ += static_cast<std::int64_t>(last) - first + 1;
+}
+
+void BrLnkModelChains::append(int first, int last) {
+    append(first, last, byFirst_.upper_bound(first));
 }
 
 void BrLnkModelChains::erase(Map::iterator it) {
@@ -42,8 +49,12 @@ void BrLnkModelChains::moveFirst(Map::iterator it, int first) {
     const Interval interval = it->second;
     totalLength_ += static_cast<std::int64_t>(it->first) - first;
     if (it == hint_) hint_ = byFirst_.end();
-    byFirst_.erase(it);
-    byFirst_.emplace(first, interval);
+    // The same node under its new first id, in the same place: the chains
+    // are disjoint, so none lies between the old first and the new one.
+    const auto place = std::next(it);
+    auto node = byFirst_.extract(it);
+    node.key() = first;
+    byFirst_.insert(place, std::move(node));
     order_[interval.order] = first;
 }
 
@@ -79,8 +90,18 @@ void BrLnkModelChains::add(int low, int high) {
                 return;
             }
         }
-        const auto chainHigh = find(high);
-        const auto chainLow = find(low);
+        // The chains holding low and high, found with one search: the
+        // intervals are disjoint, so high (low + 1) is in the chain that
+        // holds low or in one that starts at high, the chain after it.
+        const auto after = byFirst_.upper_bound(low);
+        auto chainLow = byFirst_.end();
+        auto chainHigh = byFirst_.end();
+        if (after != byFirst_.begin()) {
+            const auto before = std::prev(after);
+            if (before->second.last >= low) chainLow = before;
+            if (before->second.last >= high) chainHigh = before;
+        }
+        if (chainHigh == byFirst_.end() && after != byFirst_.end() && after->first == high) chainHigh = after;
         const bool hasHigh = chainHigh != byFirst_.end();
         const bool hasLow = chainLow != byFirst_.end();
         if (hasHigh && hasLow) {
@@ -89,9 +110,10 @@ void BrLnkModelChains::add(int low, int high) {
             if (chainHigh != chainLow) {
                 const int first = chainLow->first;
                 const int last = chainHigh->second.last;
+                const auto place = std::next(chainHigh);
                 erase(chainLow);
                 erase(chainHigh);
-                append(first, last);
+                append(first, last, place);
                 return;
             }
         } else if (hasLow) {
@@ -103,7 +125,7 @@ void BrLnkModelChains::add(int low, int high) {
             moveFirst(chainHigh, low);
             return;
         } else {
-            append(low, high);
+            append(low, high, after);
             return;
         }
     }

@@ -68,6 +68,9 @@ private:
 
     Map::iterator find(int id);
     Map::const_iterator find(int id) const;
+    // A new last chain [first, last]; `before` is the chain after it in
+    // the map (or end()), a hint for its place.
+    void append(int first, int last, Map::const_iterator before);
     void append(int first, int last);
     void erase(Map::iterator it);
     void moveFirst(Map::iterator it, int first);

@@ -44,13 +44,8 @@ public:
                 dense_[static_cast<std::size_t>(at)] = value;
                 return;
             }
-            toSparse();
         }
-        if (value == T()) {
-            sparse_.erase(id);
-        } else {
-            sparse_[id] = value;
-        }
+        setSparse(id, value);
     }
 
     void erase(int id) { set(id, T()); }
@@ -64,6 +59,20 @@ public:
     }
 
 private:
+    // The rest of set, kept out of line so that the dense case stays small
+    // enough to be inlined where ids are set in loops.
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    void setSparse(int id, T value) {
+        if (isDense_) toSparse();
+        if (value == T()) {
+            sparse_.erase(id);
+        } else {
+            sparse_[id] = value;
+        }
+    }
+
     void toSparse() {
         for (std::size_t i = 0; i < dense_.size(); ++i) {
             if (dense_[i] != T()) sparse_[static_cast<int>(low_ + static_cast<std::int64_t>(i))] = dense_[i];

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/base/Ref.h"
+#include "engine/base/Slab.h"
 
 // One drawn line between two dots, named by their identifiers, high first.
 // Two lines are equal when they join the same two dots, in either order.
+// The board makes the lines it builds in one go (from a save, the whole
+// solution) in a slab (engine/base/Slab.h), the lines of single moves
+// alone; either lives as long as it is retained.
 class BrLnkModelLine : public engine::Ref {
 public:
+    static void* operator new(std::size_t size) { return engine::Slab::allocateAlone(size); }
+    static void* operator new(std::size_t size, engine::Slab& slab) { return slab.allocate(size); }
+    static void operator delete(void* object) { engine::Slab::release(object); }
+    static void operator delete(void* object, engine::Slab&) { engine::Slab::release(object); }
+
     BrLnkModelLine();
     // All fields at once, for the model that makes many lines in one go.
     BrLnkModelLine(int dotId1High, float x1, float y1, int dotId2Low, float x2, float y2, int colorId)
@@ -41,3 +52,5 @@ private:
     float y2_ = 0.0f;
     int colorId_ = 0;
 };
+
+static_assert(alignof(BrLnkModelLine) <= engine::Slab::kAlignment, "lines are made in slabs");

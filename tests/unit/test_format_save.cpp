@@ -249,6 +249,8 @@ TEST_F(FormatSaveTest, PathTextConversion) {
         {"x 7 8y -9 +10", {0, 7, 8, -9, 10}},
         {"99999999999999999999 -99999999999999999999", {2147483647, -2147483647 - 1}},
         {"3\t4 5", {3, 5}},  // only single spaces separate
+        {"123456789 1234567890 0012 -0 7", {123456789, 1234567890, 12, 0, 7}},  // nine digits and more
+        {"5 ", {5}},
     };
     for (const Case& c : cases) {
         pugi::xml_document doc;

@@ -195,6 +195,41 @@ TEST_F(DotBoardTest, SetupReplaysOnlyLinesTheRulesCouldDraw) {
     EXPECT_TRUE(board_->arrayOfInvalidLines()->empty());
 }
 
+TEST_F(DotBoardTest, DotsAndLinesRetainedPastTheBoardStayValid) {
+    // Dots, saved lines, solution lines and the lines of solve are made many
+    // at a time: each must live as long as someone holds it, after the board,
+    // the definition and all the others are gone.
+    std::vector<std::vector<int>> paths;
+    for (int p = 0; p < 6; ++p) {
+        paths.emplace_back();
+        for (int i = 1; i <= 120; ++i) paths.back().push_back(p * 120 + i);
+    }
+    open(paths, {"1 2 3 4", "200 201 202", "650 651"});
+    BrLnkFormatDot* firstDot = dot(1);
+    BrLnkFormatDot* lastDot = dot(720);
+    auto* saved = static_cast<BrLnkModelLine*>(board_->getLines()->objectAtIndex(3));
+    auto* solution = static_cast<BrLnkModelLine*>(board_->getSolutionLines()->objectAtIndex(300));
+    for (engine::Ref* held : std::initializer_list<engine::Ref*>{firstDot, lastDot, saved, solution}) held->retain();
+    const int solutionHigh = solution->getDotId1_high();
+    board_->solve();
+    auto* solved = static_cast<BrLnkModelLine*>(board_->getLines()->lastObject());
+    solved->retain();
+    board_->release();
+    board_ = nullptr;
+    engine::AutoreleasePool::getInstance().drain();
+
+    EXPECT_EQ(firstDot->getDotId(), 1);
+    EXPECT_EQ(lastDot->getDotId(), 720);
+    EXPECT_EQ(lastDot->getReferenceCount(), 1u);
+    EXPECT_EQ(saved->getDotId1_high(), 201);
+    EXPECT_EQ(solution->getDotId1_high(), solutionHigh);
+    EXPECT_EQ(solved->getDotId1_high(), 720);
+    EXPECT_EQ(solved->getDotId2_low(), 719);
+    for (engine::Ref* held : std::initializer_list<engine::Ref*>{firstDot, lastDot, saved, solution, solved}) {
+        held->release();
+    }
+}
+
 TEST_F(DotBoardTest, WhatIsReplayedSurvivesTheNextSave) {
     // Paths whose ids are not numbered one by one: the chains cannot hold a
     // line such as 5-3 (they list runs of ascending ids), so neither a save
