@@ -183,6 +183,16 @@ void BrLnkModelBoard::initCells(BrLnkFormatData* data, BrLnkFormatSave* save) {
     }
 }
 
+inline void BrLnkModelBoard::addSolutionPair(int high, int low) {
+    if (isSolutionPair(high, low)) return;
+    if (isStep(high, low)) {
+        solutionByLow_.set(low, 1);
+    } else {
+        solutionOther_.insert(lineKey(high, low));
+    }
+    if (high != low) ++solvableLines_;
+}
+
 BrLnkModelBoard::DefinitionCounts BrLnkModelBoard::indexDefinition() {
     DefinitionCounts counts;
     laterPathsOfDot_.clear();
@@ -264,16 +274,7 @@ BrLnkModelBoard::DefinitionCounts BrLnkModelBoard::indexDefinition() {
             const float y = height - static_cast<float>(dot->getY());
             if (i > 0) {
                 // The solution line of this dot and the one before it.
-                const int high = std::max(id, previousId);
-                const int low = std::min(id, previousId);
-                if (!isSolutionPair(high, low)) {
-                    if (isStep(high, low)) {
-                        solutionByLow_.set(low, 1);
-                    } else {
-                        solutionOther_.insert(lineKey(high, low));
-                    }
-                    if (high != low) ++solvableLines_;
-                }
+                addSolutionPair(std::max(id, previousId), std::min(id, previousId));
                 m = std::max(m, std::fabs(x - previousX));
                 m = std::max(m, std::fabs(y - previousY));
             }
@@ -445,7 +446,7 @@ void BrLnkModelBoard::setSourceDots(engine::IntDictionary* dots) {
     indexSourceDots();
     // The dictionary given is the one handed out, as it stands.
     sourceDotsStale_ = false;
-    buildSolutionIndex([](const BrLnkFormatDot*, const BrLnkFormatDot*, float&) {});
+    buildSolutionIndex();
     rebuildLineIndex();
 }
 
@@ -510,29 +511,18 @@ void BrLnkModelBoard::rebuildPathIndex() {
     }
 }
 
-template <class Measure>
-void BrLnkModelBoard::buildSolutionIndex(Measure measure) {
+void BrLnkModelBoard::buildSolutionIndex() {
     solutionByLow_.clear();
     solutionOther_.clear();
     solvableLines_ = 0;
     if (!solutionSource_ || !solutionSource_->getPaths()) return;
     for (engine::Ref* element : *solutionSource_->getPaths()) {
         const std::vector<BrLnkFormatDot*>& dots = dotsOf(element);
-        float m = 0.0f;
         for (std::size_t i = 0; i + 1 < dots.size(); ++i) {
-            const int high = std::max(dots[i + 1]->getDotId(), dots[i]->getDotId());
-            const int low = std::min(dots[i + 1]->getDotId(), dots[i]->getDotId());
-            if (!isSolutionPair(high, low)) {
-                if (isStep(high, low)) {
-                    solutionByLow_.set(low, 1);
-                } else {
-                    solutionOther_.insert(lineKey(high, low));
-                }
-                if (high != low) ++solvableLines_;
-            }
-            measure(dots[i + 1], dots[i], m);
+            const int a = dots[i + 1]->getDotId();
+            const int b = dots[i]->getDotId();
+            addSolutionPair(std::max(a, b), std::min(a, b));
         }
-        maxLineSize_ = std::max(maxLineSize_, m);
     }
 }
 

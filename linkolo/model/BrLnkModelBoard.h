@@ -141,10 +141,10 @@ private:
     void rebuildPathIndex();
     void rebuildLineIndex();
     void syncLineIndex();
-    // Which pairs the solution joins, from solutionSource_'s paths; measure
-    // is given the two dots of each line and the path's running maximum.
-    template <class Measure>
-    void buildSolutionIndex(Measure measure);
+    // Which pairs the solution joins, from solutionSource_'s paths.
+    void buildSolutionIndex();
+    // Counts the pair (high, low) into the solution's index, once.
+    void addSolutionPair(int high, int low);
     void clearLineIndex();
     // lineFromDotToDot's line, owned by the caller; in lineSlab_ while a
     // LineBatch lives.
