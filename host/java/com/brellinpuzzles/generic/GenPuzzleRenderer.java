@@ -6,6 +6,7 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
+import java.util.concurrent.FutureTask;
 import java.util.concurrent.ThreadFactory;
 
 /**
@@ -105,7 +106,7 @@ public final class GenPuzzleRenderer {
      */
     public <T> Future<T> submit(Callable<T> task) {
         if (!isRendererThread()) return thread.submit(task);
-        java.util.concurrent.FutureTask<T> done = new java.util.concurrent.FutureTask<>(task);
+        FutureTask<T> done = new FutureTask<>(task);
         done.run();
         return done;
     }
