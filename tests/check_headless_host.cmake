@@ -1,6 +1,7 @@
 # The headless reference host opens a puzzle of a catalogue and writes its
 # first frames as PNG; fails when it cannot, when the host did not hear
-# kind 0 and kind 5, or when the picture is missing.
+# kind 0 and kind 5, when the picture is missing, or when a warm-up of its
+# start stopped.
 # With -DARCHIVE=host.jsa the host must start from that class-data-sharing
 # archive (the JVM refuses to start when it cannot map it) and take its own
 # classes from it.
@@ -28,6 +29,10 @@ if(NOT result EQUAL 0)
 endif()
 if(NOT out MATCHES "frame 320x200 changed 0 changed 5")
   message(FATAL_ERROR "unexpected reports: ${out}")
+endif()
+# The start's warm-ups (Java2D, the JDK's string concatenation) log when they stop early.
+if(err MATCHES "warm-up stopped")
+  message(FATAL_ERROR "a warm-up of the host stopped:\n${err}")
 endif()
 file(SIZE "${WORK}/frame.png" size)
 if(size LESS 200)

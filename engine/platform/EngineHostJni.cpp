@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/platform/EglSurface.h"
 #include "engine/platform/HostGlue.h"
@@ -81,18 +80,30 @@ jintArray readFrameRect(JNIEnv* env, int x, int y, int width, int height) {
         engine::logPrint(engine::kLogError, "EngineHost", "read of %d x %d refused", width, height);
         return nullptr;
     }
-    // Kept between reads: a host reading every frame allocates nothing here.
-    static std::vector<std::uint32_t> argb;
-    argb.resize(static_cast<std::size_t>(width) * height);
-    if (!HostGlue::readFrame(x, y, width, height, argb.data())) return nullptr;
-    const jsize count = static_cast<jsize>(argb.size());
+    if (!HostGlue::canReadFrame(x, y, width, height)) return nullptr;
+    const jsize count = static_cast<jsize>(width) * height;
     jintArray pixels = env->NewIntArray(count);
     if (!pixels) {
         env->ExceptionClear();
         engine::logPrint(engine::kLogError, "EngineHost", "no memory for a read of %d x %d", width, height);
         return nullptr;
     }
-    env->SetIntArrayRegion(pixels, 0, count, reinterpret_cast<const jint*>(argb.data()));
+    // GL reads straight into the array: no buffer in between and no copy.
+    // Inside the critical region only GL runs (no JNI call, no Java thread
+    // waited for), for about as long as llvmpipe takes to finish the frame.
+    void* memory = env->GetPrimitiveArrayCritical(pixels, nullptr);
+    if (!memory) {
+        env->ExceptionClear();
+        env->DeleteLocalRef(pixels);
+        engine::logPrint(engine::kLogError, "EngineHost", "no access to the pixels of a read of %d x %d", width, height);
+        return nullptr;
+    }
+    const bool read = HostGlue::readFrame(x, y, width, height, static_cast<std::uint32_t*>(memory));
+    env->ReleasePrimitiveArrayCritical(pixels, memory, read ? 0 : JNI_ABORT);
+    if (!read) {
+        env->DeleteLocalRef(pixels);
+        return nullptr;
+    }
     return pixels;
 }
 }  // namespace

@@ -1,6 +1,6 @@
 #include "engine/platform/HostGlue.h"
 
-#include <vector>
+#include <cstddef>
 
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
@@ -120,9 +120,9 @@ Image* HostGlue::newImageFromFrame() {
     return surface() ? surface()->newImageFromFrame() : nullptr;
 }
 
-bool HostGlue::readFrame(int x, int y, int width, int height, std::uint32_t* argb) {
+bool HostGlue::canReadFrame(int x, int y, int width, int height) {
     EglSurface* shown = surface();
-    if (!shown || !argb) {
+    if (!shown) {
         logPrint(kLogError, kTag, "no surface to read a frame from");
         return false;
     }
@@ -134,17 +134,39 @@ bool HostGlue::readFrame(int x, int y, int width, int height, std::uint32_t* arg
                  shown->getWidth(), shown->getHeight());
         return false;
     }
-    // Kept between reads: a host reading every frame allocates nothing.
-    static std::vector<unsigned char> rgba;
-    rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    if (!shown->readPixels(x, static_cast<int>(glY), width, height, rgba.data())) return false;
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    for (int row = 0; row < height; ++row) {
-        const unsigned char* in = rgba.data() + (static_cast<std::size_t>(height) - 1 - row) * stride;
-        std::uint32_t* out = argb + static_cast<std::size_t>(row) * width;
-        for (int column = 0; column < width; ++column, in += 4) {
-            out[column] = (static_cast<std::uint32_t>(in[3]) << 24) | (static_cast<std::uint32_t>(in[0]) << 16) |
-                          (static_cast<std::uint32_t>(in[1]) << 8) | in[2];
+    return true;
+}
+
+namespace {
+// The pixel GL wrote as R, G, B, A bytes, as 0xAARRGGBB.
+std::uint32_t argbOf(const std::uint32_t* rgba) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(rgba);
+    return (static_cast<std::uint32_t>(bytes[3]) << 24) | (static_cast<std::uint32_t>(bytes[0]) << 16) |
+           (static_cast<std::uint32_t>(bytes[1]) << 8) | bytes[2];
+}
+}  // namespace
+
+bool HostGlue::readFrame(int x, int y, int width, int height, std::uint32_t* argb) {
+    if (!argb) {
+        logPrint(kLogError, kTag, "no buffer to read a frame into");
+        return false;
+    }
+    if (!canReadFrame(x, y, width, height)) return false;
+    EglSurface* shown = surface();
+    const int glY = shown->getHeight() - y - height;
+    // GL writes its RGBA bytes straight into argb (four bytes a pixel, as
+    // many as argb holds), bottom row first; each pair of rows is then
+    // swapped and converted in place. No buffer of the read's own size: a
+    // host's first read of a whole frame touches no fresh memory but its own.
+    if (!shown->readPixels(x, glY, width, height, reinterpret_cast<unsigned char*>(argb))) return false;
+    for (int top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
+        std::uint32_t* upper = argb + static_cast<std::size_t>(top) * width;
+        std::uint32_t* lower = argb + static_cast<std::size_t>(bottom) * width;
+        for (int column = 0; column < width; ++column) {
+            const std::uint32_t fromLower = argbOf(lower + column);
+            const std::uint32_t fromUpper = argbOf(upper + column);
+            upper[column] = fromLower;
+            lower[column] = fromUpper;
         }
     }
     return true;

@@ -60,11 +60,14 @@ public:
     // caller); null without a surface.
     static Image* newImageFromFrame();
     // A rectangle of the last frame in view pixels (origin top left, y down)
-    // as 0xAARRGGBB values, top row first, into argb (width x height values).
-    // Only that rectangle is read from GL, so a host checking a few pixels
-    // does not pay for the whole surface. False (logged) without a surface or
-    // when the rectangle does not lie inside it.
+    // as 0xAARRGGBB values, top row first, into argb (width x height values,
+    // which GL fills first: argb is the only memory the read uses). Only
+    // that rectangle is read from GL, so a host checking a few pixels does
+    // not pay for the whole surface. False (logged) without a surface or
+    // when the rectangle does not lie inside it; argb is then untouched.
     static bool readFrame(int x, int y, int width, int height, std::uint32_t* argb);
+    // Whether readFrame would take the rectangle; false (logged) as it would refuse it.
+    static bool canReadFrame(int x, int y, int width, int height);
 };
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 package com.brellinpuzzles.generic;
 
+import com.brellinpuzzles.engine.EngineHost;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
+import java.util.concurrent.Callable;
+import java.util.concurrent.Future;
 import javax.imageio.ImageIO;
 
 /**
@@ -34,8 +37,11 @@ public final class GenHeadless {
 
         GenPuzzleRenderer renderer = GenPuzzleRenderer.get();
         renderer.prepareSurface(width, height);
+        // Queued behind the surface: the renderer thread takes the directories as soon as the
+        // surface is made, while this thread installs the catalogue.
+        Future<Boolean> places = renderer.submit(new Places(writable, HostAssets.root().toString()));
         GenPuzzleActivity.installCatalog(args[1], writable);
-        if (!renderer.setWritableDirectory(writable) || !renderer.setAssetsDirectory(HostAssets.root().toString())) {
+        if (!GenPuzzleRenderer.await(places)) {
             System.exit(1);
         }
         if (!GenPuzzleActivity.openPuzzle(args[3], index)) {
@@ -58,5 +64,21 @@ public final class GenHeadless {
             ImageIO.write(image, "png", new File(args[8]));
         }
         System.out.println("frame " + width + "x" + height + " " + String.join(" ", GenPuzzleActivity.takeReports()));
+    }
+
+    /** The player's files and the host's assets told to the core; true when it took both. */
+    private static final class Places implements Callable<Boolean> {
+        private final String writable;
+        private final String assets;
+
+        Places(String writable, String assets) {
+            this.writable = writable;
+            this.assets = assets;
+        }
+
+        @Override
+        public Boolean call() {
+            return EngineHost.nativeSetWritableDirectory(writable) && EngineHost.nativeSetAssetsDirectory(assets);
+        }
     }
 }

@@ -24,6 +24,10 @@ import java.awt.geom.RoundRectangle2D;
 import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferInt;
 import java.io.IOException;
+import java.lang.invoke.MethodHandle;
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.MethodType;
+import java.lang.invoke.StringConcatFactory;
 import java.text.AttributedCharacterIterator;
 import java.text.AttributedString;
 import java.nio.file.Files;
@@ -74,13 +78,49 @@ public final class GenNativeBitmap {
      */
     public static synchronized Thread startWarmUp() {
         if (warmUpThread != null) return warmUpThread;
-        // A plain class rather than a lambda: the first lambda's bootstrap would cost the
+        // Plain classes rather than lambdas: the first lambda's bootstrap would cost the
         // calling thread the very milliseconds this saves.
+        Thread concat = new Thread(new ConcatWarmUp(), "concat-warmup");
+        concat.setDaemon(true);
+        concat.start();
         Thread thread = new Thread(new WarmUp(), "java2d-warmup");
         thread.setDaemon(true);
         warmUpThread = thread;
         thread.start();
         return thread;
+    }
+
+    /**
+     * Java2D's own classes build their strings with invokedynamic (the host's are compiled
+     * without it), and a fresh JVM's first such concatenations cost the thread that meets them
+     * 15 to 20 ms of method-handle set-up, right on the way to the first picture. This thread
+     * bootstraps the JDK's concatenation for the argument types that Java2D's start meets
+     * (the toolkit's and the rendering hints' names, the rasterizer's and the font
+     * configuration's), while the warm-up thread loads the graphics classes, so that Java2D
+     * finds those forms made. The strings themselves are dropped.
+     */
+    private static final class ConcatWarmUp implements Runnable {
+        @Override
+        public void run() {
+            try {
+                MethodHandles.Lookup lookup = MethodHandles.lookup();
+                String made = (String) concat(lookup, "\u0001\u0001", String.class, String.class).invokeExact("a", "b");
+                made = (String) concat(lookup, "\u0001\u0001\u0001", String.class, String.class, String.class)
+                        .invokeExact("a", "b", "c");
+                made = (String) concat(lookup, "n\u0001", int.class).invokeExact(1);
+                made = (String) concat(lookup, "s\u0001", String.class).invokeExact("a");
+                made = (String) concat(lookup, "\u0001\u0001", String.class, int.class).invokeExact("a", 1);
+            } catch (Throwable e) {
+                // Only a head start is lost: Java2D bootstraps what it needs itself.
+                System.err.println("W/GenNativeBitmap: concatenation warm-up stopped: " + e);
+            }
+        }
+
+        private static MethodHandle concat(MethodHandles.Lookup lookup, String recipe, Class<?>... types)
+                throws java.lang.invoke.StringConcatException {
+            return StringConcatFactory.makeConcatWithConstants(lookup, "concat",
+                    MethodType.methodType(String.class, types), recipe).getTarget();
+        }
     }
 
     private static final class WarmUp implements Runnable {

@@ -6,6 +6,8 @@ import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
+import java.util.concurrent.FutureTask;
+import java.util.concurrent.ThreadFactory;
 
 /**
  * The host's renderer: owns the one thread on which the native core runs and
@@ -14,6 +16,11 @@ import java.util.concurrent.Future;
  *
  * <p>Its two natives are the surface entries of the core: surface created
  * ({@link #rendererNativeInit}) and surface changed ({@link #rendererNativeRotate}).
+ *
+ * <p>What a start goes through (the thread, making the surface, the surface reported,
+ * frames, the frame read back) is written with plain classes rather than lambdas: in a
+ * fresh JVM each lambda's first use costs its thread a bootstrap of a millisecond or more,
+ * and at the start that thread is the one the first frame waits for.
  */
 public final class GenPuzzleRenderer {
     private static GenPuzzleRenderer shared;
@@ -29,12 +36,17 @@ public final class GenPuzzleRenderer {
     private static native void rendererNativeRotate(int width, int height);
 
     private GenPuzzleRenderer() {
-        thread = Executors.newSingleThreadExecutor(runnable -> {
+        thread = Executors.newSingleThreadExecutor(new RendererThreadFactory());
+    }
+
+    private final class RendererThreadFactory implements ThreadFactory {
+        @Override
+        public Thread newThread(Runnable runnable) {
             Thread t = new Thread(runnable, "renderer");
             t.setDaemon(true);
             rendererThread = t;
             return t;
-        });
+        }
     }
 
     /** The renderer of this process. */
@@ -58,9 +70,51 @@ public final class GenPuzzleRenderer {
                 throw new IllegalStateException(e);
             }
         }
-        Future<T> future = thread.submit(task);
+        return await(thread.submit(task));
+    }
+
+    /**
+     * Queues the call for the renderer thread and returns at once, also on that
+     * thread: there it runs after the native call in progress has returned, as
+     * a device's renderer queue runs its events.
+     */
+    public void post(Runnable task) {
+        thread.execute(new Posted(task));
+    }
+
+    /** A posted call: its failure is logged, and the thread goes on with the next. */
+    private static final class Posted implements Runnable {
+        private final Runnable task;
+
+        Posted(Runnable task) {
+            this.task = task;
+        }
+
+        @Override
+        public void run() {
+            try {
+                task.run();
+            } catch (RuntimeException e) {
+                System.err.println("E/GenPuzzleRenderer: posted call failed: " + e);
+            }
+        }
+    }
+
+    /**
+     * Queues the call for the renderer thread and returns at once with its future result;
+     * the calls queued before it run first. On the renderer thread it runs at once.
+     */
+    public <T> Future<T> submit(Callable<T> task) {
+        if (!isRendererThread()) return thread.submit(task);
+        FutureTask<T> done = new FutureTask<>(task);
+        done.run();
+        return done;
+    }
+
+    /** The result of a call submitted earlier, waited for; its failure is thrown as {@link #call} throws it. */
+    public static <T> T await(Future<T> result) {
         try {
-            return future.get();
+            return result.get();
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
             throw new IllegalStateException("interrupted while the renderer worked", e);
@@ -72,26 +126,8 @@ public final class GenPuzzleRenderer {
         }
     }
 
-    /**
-     * Queues the call for the renderer thread and returns at once, also on that
-     * thread: there it runs after the native call in progress has returned, as
-     * a device's renderer queue runs its events.
-     */
-    public void post(Runnable task) {
-        thread.execute(() -> {
-            try {
-                task.run();
-            } catch (RuntimeException e) {
-                System.err.println("E/GenPuzzleRenderer: posted call failed: " + e);
-            }
-        });
-    }
-
     public void run(Runnable task) {
-        call(() -> {
-            task.run();
-            return null;
-        });
+        call(Executors.callable(task));
     }
 
     // ---- The surface ---------------------------------------------------------
@@ -103,17 +139,43 @@ public final class GenPuzzleRenderer {
      * this did not.
      */
     public void prepareSurface(int w, int h) {
-        post(() -> {
+        post(new PrepareSurface(w, h));
+    }
+
+    private final class PrepareSurface implements Runnable {
+        private final int w;
+        private final int h;
+
+        PrepareSurface(int w, int h) {
+            this.w = w;
+            this.h = h;
+        }
+
+        @Override
+        public void run() {
             if (hasSurface || !EngineHost.nativeCreateSurface(w, h)) return;
             hasSurface = true;
             width = w;
             height = h;
-        });
+        }
     }
 
     /** Makes the surface (first time) and reports it created to the core. */
     public boolean surfaceCreated(int w, int h) {
-        return call(() -> {
+        return call(new SurfaceCreated(w, h));
+    }
+
+    private final class SurfaceCreated implements Callable<Boolean> {
+        private final int w;
+        private final int h;
+
+        SurfaceCreated(int w, int h) {
+            this.w = w;
+            this.h = h;
+        }
+
+        @Override
+        public Boolean call() {
             if (!hasSurface) {
                 if (!EngineHost.nativeCreateSurface(w, h)) return false;
                 hasSurface = true;
@@ -124,7 +186,7 @@ public final class GenPuzzleRenderer {
             height = h;
             rendererNativeInit(w, h);
             return true;
-        });
+        }
     }
 
     /** The surface changed size (the device rotated). */
@@ -160,14 +222,33 @@ public final class GenPuzzleRenderer {
     }
 
     public void frames(int count) {
-        run(() -> {
+        call(new Frames(count));
+    }
+
+    private static final class Frames implements Callable<Void> {
+        private final int count;
+
+        Frames(int count) {
+            this.count = count;
+        }
+
+        @Override
+        public Void call() {
             for (int i = 0; i < count; i++) EngineHost.nativeFrame();
-        });
+            return null;
+        }
     }
 
     /** The last frame, 0xAARRGGBB, top row first; null without a surface. */
     public int[] readFrame() {
-        return call(EngineHost::nativeReadFrame);
+        return call(new ReadFrame());
+    }
+
+    private static final class ReadFrame implements Callable<int[]> {
+        @Override
+        public int[] call() {
+            return EngineHost.nativeReadFrame();
+        }
     }
 
     /** A rectangle of the last frame (origin top left), 0xAARRGGBB, top row first; null when it is not on the surface. */
