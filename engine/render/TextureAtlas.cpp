@@ -100,7 +100,8 @@ TextureAtlasPage* TextureAtlas::newPage() {
 }
 
 void TextureAtlas::deletePage(TextureAtlasPage* page) {
-    if (page->isCurrent() && Renderer::hasCurrentContext()) GLStateCache::deleteTexture(page->name);
+    // Its GL texture waits for a page made before the next frame's upload.
+    if (page->isCurrent()) spareTextures_.push_back({page->name, page->size, page->generation});
     pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
     if (filling_ == page) filling_ = nullptr;
     delete page;
@@ -274,9 +275,13 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
     const bool fresh = !page->isCurrent();
     if (!fresh && !page->hasChanges()) return;
     if (!Renderer::hasCurrentContext()) return;
+    // A deleted page's texture of this size has every level allocated and
+    // the page's parameters already.
+    bool allocated = false;
     if (fresh) {
-        GLuint name = 0;
-        glGenTextures(1, &name);
+        GLuint name = takeSpareTexture(page->size);
+        allocated = name != 0;
+        if (!allocated) glGenTextures(1, &name);
         if (name == 0) {
             logPrint(kLogError, kTag, "glGenTextures gave no name for a page");
             return;
@@ -284,10 +289,12 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
         page->name = name;
         page->generation = Renderer::getInstance().getContextGeneration();
         GLStateCache::bindTexture2D(name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (!allocated) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
     } else {
         GLStateCache::bindTexture2D(page->name);
     }
@@ -328,11 +335,17 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
             // Mostly touched: every level whole, allocated and filled at once.
             for (int level = 0; level < mips.getLevelCount(); ++level) {
                 const int edge = mips.getEdge(level);
-                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, mips.data(level));
+                if (allocated) {
+                    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, edge, edge, GL_RGBA, GL_UNSIGNED_BYTE,
+                                    mips.data(level));
+                } else {
+                    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                 mips.data(level));
+                }
                 uploadedTexels_ += static_cast<long long>(edge) * edge;
             }
         } else {
-            if (fresh) {
+            if (fresh && !allocated) {
                 for (int level = 0; level < mips.getLevelCount(); ++level) {
                     const int edge = mips.getEdge(level);
                     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -348,6 +361,27 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
         }
     }
     page->clearChanges();
+}
+
+GLuint TextureAtlas::takeSpareTexture(int edge) {
+    const unsigned generation = Renderer::getInstance().getContextGeneration();
+    for (auto it = spareTextures_.begin(); it != spareTextures_.end(); ++it) {
+        if (it->edge != edge || it->generation != generation) continue;
+        const GLuint name = it->name;
+        spareTextures_.erase(it);
+        return name;
+    }
+    return 0;
+}
+
+void TextureAtlas::dropSpareTextures() {
+    if (spareTextures_.empty() || !Renderer::hasCurrentContext()) return;
+    const unsigned generation = Renderer::getInstance().getContextGeneration();
+    for (const SpareTexture& spare : spareTextures_) {
+        // A name of a lost context died with it.
+        if (spare.generation == generation) GLStateCache::deleteTexture(spare.name);
+    }
+    spareTextures_.clear();
 }
 
 GLuint TextureAtlas::pageName(TextureAtlasPage* page) {
@@ -387,9 +421,12 @@ void TextureAtlas::uploadPendingPages() {
         for (Texture2D* texture : done) texture->release();
     }
     for (TextureAtlasPage* page : pages_) upload(page);
+    dropSpareTextures();
 }
 
 std::size_t TextureAtlas::reloadAllPages() {
+    // Their names died with the old context.
+    spareTextures_.clear();
     std::size_t refilled = 0;
     for (TextureAtlasPage* page : pages_) {
         // The old name died with its context.

@@ -38,8 +38,12 @@ struct TextureAtlasPage;
 // calls reloadAllPages) and moves pictures when it compacts a page. A new
 // page's GL texture is allocated without texels and gets only the part its
 // pictures touched, so the first upload costs what the page holds; texels
-// outside it are never sampled. A texture
-// placed from the image registered for it in TextureReloadRegistry has that
+// outside it are never sampled. The GL texture of a deleted page is kept
+// until the next frame's upload for a page of its size made meanwhile (the
+// next puzzle's pages, a rebuild's): that page then skips the driver's
+// allocation, which costs more than filling it, and is filled as a fresh
+// one (texels outside what its pictures touched keep what the old page
+// held there: they are never sampled either). A texture placed from the image registered for it in TextureReloadRegistry has that
 // registration dropped, since the page now holds its pixels.
 //
 // Space: a new picture goes into the page that took the last one while it
@@ -129,6 +133,8 @@ private:
     void place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, int x, int y, int w, int h);
     void deletePage(TextureAtlasPage* page);
     void upload(TextureAtlasPage* page);
+    GLuint takeSpareTexture(int edge);
+    void dropSpareTextures();
 
     std::vector<TextureAtlasPage*> pages_;
     int pageSize_ = kDefaultPageSize;
@@ -137,6 +143,16 @@ private:
     int placementScopes_ = 0;
     TextureAtlasPage* filling_ = nullptr;  // took the last picture
     std::vector<Texture2D*> waiting_;      // retained
+    // GL textures of pages deleted since the last frame's upload, every
+    // level allocated: a page made in the meantime (the next puzzle's, a
+    // rebuild's) takes one instead of allocating its own, which costs the
+    // driver far more than filling it. Deleted after that upload.
+    struct SpareTexture {
+        GLuint name = 0;
+        int edge = 0;
+        unsigned generation = 0;
+    };
+    std::vector<SpareTexture> spareTextures_;
 };
 
 }  // namespace engine

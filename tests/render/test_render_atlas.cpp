@@ -590,3 +590,64 @@ TEST_F(AtlasRenderTest, QuadsWhollyOutsideTheTargetAreDroppedAndTheRestDrawAsBef
     image->release();
     target->release();
 }
+
+TEST_F(AtlasRenderTest, APageMadeAfterOneWasDeletedTakesItsTextureAndShowsOnlyItsOwnPictures) {
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    const int pageSize = atlas.getPageSize();
+    atlas.setPageSize(256);
+    const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    auto make = [](int count, int side, Color4B color) {
+        std::vector<Texture2D*> made;
+        for (int i = 0; i < count; ++i) {
+            made.push_back(Texture2D::createWithDataInAtlas(std::vector<Color4B>(side * side, color).data(), side,
+                                                            side, true));
+            made.back()->retain();
+        }
+        return made;
+    };
+    auto drop = [this](std::vector<Texture2D*>& textures) {
+        scene_->removeAllChildren();
+        for (Texture2D* t : textures) t->release();
+        textures.clear();
+        engine::AutoreleasePool::getInstance().drain();
+    };
+    struct Case {
+        const char* what;
+        int count, side;
+    };
+    // One picture: the page is sent in parts; sixteen 48 x 48 fill it and it
+    // is sent whole.
+    for (const Case& c : {Case{"one picture", 1, 40}, Case{"a full page", 16, 48}}) {
+        // The page before: sixteen red pictures filling it, drawn once.
+        std::vector<Texture2D*> before = make(16, 48, red);
+        scene_->addChild(Sprite::create(before[5]));
+        frame();
+        const GLuint old = before[0]->getName();
+        ASSERT_NE(old, 0u);
+        drop(before);
+        ASSERT_EQ(atlas.getPageCount(), 0u);
+
+        std::vector<Texture2D*> now = make(c.count, c.side, blue);
+        for (float scale : {1.0f, 0.25f, 0.0625f}) {
+            scene_->removeAllChildren();
+            Sprite* s = Sprite::create(now.back());
+            s->setScale(scale);
+            s->setPosition(Point(40.0f, 40.0f));
+            scene_->addChild(s);
+            frame();
+            EXPECT_EQ(now.back()->getName(), old) << c.what << ": the deleted page's texture is taken";
+            int bluest = 0, reddest = 0;
+            for (const Color4B& p : framePixels()) {
+                reddest = std::max(reddest, static_cast<int>(p.r));
+                bluest = std::max(bluest, static_cast<int>(p.b));
+            }
+            EXPECT_EQ(reddest, 0) << c.what << ": the old pictures show at scale " << scale;
+            EXPECT_GE(bluest, 250) << c.what << ": the picture shows at scale " << scale;
+        }
+        // Not taken by the next frame: deleted then.
+        drop(now);
+        frame();
+        EXPECT_EQ(glIsTexture(old), GL_FALSE) << c.what;
+    }
+    atlas.setPageSize(pageSize);
+}
