@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include "engine/platform/Log.h"
 #include "engine/render/AtlasPacker.h"
@@ -27,6 +29,9 @@ constexpr std::size_t kMaxDirtyRects = 64;
 
 struct TextureAtlasPage {
     explicit TextureAtlasPage(int edge) : size(edge), packer(edge, edge, TextureAtlas::kGranularity), mips(edge) {}
+    ~TextureAtlasPage() { finishMips(); }
+    TextureAtlasPage(const TextureAtlasPage&) = delete;
+    TextureAtlasPage& operator=(const TextureAtlasPage&) = delete;
 
     int size;
     GLuint name = 0;
@@ -43,6 +48,28 @@ struct TextureAtlasPage {
     // it every level is transparent, in memory and, where ever sampled, in
     // the GL texture.
     MipChain::Region touched;
+
+    // The levels below 0 of `touched`, made on a thread of their own once
+    // the pictures of a sequence have moved on to another page (the page is
+    // then likely complete), while the host draws the next ones. Whatever
+    // reads or writes the page's pixels waits for it first.
+    std::thread mipWorker;
+    bool mipsReady = false;  // levels match level 0 over `touched`
+    std::vector<MipChain::Region> mipRegions;
+    void finishMips() {
+        if (mipWorker.joinable()) mipWorker.join();
+    }
+    void startMips() {
+        if (mipWorker.joinable() || mipsReady || touched.empty()) return;
+        try {
+            mipWorker = std::thread([this] {
+                mipRegions = mips.update(touched);
+                mipsReady = true;
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the upload makes them.
+        }
+    }
 
     std::uint8_t* pixels() { return mips.data(0); }
     void touch(int x, int y, int w, int h) {
@@ -110,16 +137,23 @@ void TextureAtlas::deletePage(TextureAtlasPage* page) {
 void TextureAtlas::place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, int x, int y, int w, int h) {
     const AtlasPacker::Rect cell{x, y, 0, 0};
     const AtlasPacker::Rect size = page->packer.roundedSize(w + kGranularity, h + kGranularity);
+    page->finishMips();
+    page->mipsReady = false;
     const std::size_t stride = static_cast<std::size_t>(page->size) * 4;
-    // The whole cell: a reused place still holds its last picture.
-    for (int row = 0; row < size.h; ++row) {
-        std::memset(&page->pixels()[(y + row) * stride + static_cast<std::size_t>(x) * 4], 0,
-                    static_cast<std::size_t>(size.w) * 4);
-    }
+    // The whole cell, each texel written once: the picture's rows, the clear
+    // space to their right and the rows below (a reused place still holds
+    // its last picture).
     const auto* source = static_cast<const std::uint8_t*>(rgba);
-    for (int row = 0; row < h; ++row) {
-        std::memcpy(&page->pixels()[(y + row) * stride + static_cast<std::size_t>(x) * 4],
-                    source + static_cast<std::size_t>(row) * w * 4, static_cast<std::size_t>(w) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    const std::size_t cellBytes = static_cast<std::size_t>(size.w) * 4;
+    std::uint8_t* cellRow = &page->pixels()[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4];
+    for (int row = 0; row < size.h; ++row, cellRow += stride) {
+        if (row < h) {
+            std::memcpy(cellRow, source + static_cast<std::size_t>(row) * rowBytes, rowBytes);
+            std::memset(cellRow + rowBytes, 0, cellBytes - rowBytes);
+        } else {
+            std::memset(cellRow, 0, cellBytes);
+        }
     }
     page->cells[texture] = {cell.x, cell.y, size.w, size.h};
     page->markDirty(x, y, size.w, size.h);
@@ -140,6 +174,8 @@ bool TextureAtlas::compactInto(TextureAtlasPage* page, Texture2D* texture, int w
     if (!page->packer.repack(sizes, placed)) return false;
     // Quads already queued hold the old places.
     QuadRenderQueue::getInstance().flush();
+    page->finishMips();
+    page->mipsReady = false;
     const std::size_t bytes = static_cast<std::size_t>(page->size) * page->size * 4;
     std::vector<std::uint8_t> old(page->pixels(), page->pixels() + bytes);
     std::memset(page->pixels(), 0, bytes);
@@ -247,6 +283,9 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
         }
     }
     place(target, texture, rgba, cell.x, cell.y, w, h);
+    // The sequence moved on: the page it leaves is probably complete, and
+    // its whole levels are needed for its first upload.
+    if (filling_ && filling_ != target && (!filling_->isCurrent() || filling_->allDirty)) filling_->startMips();
     filling_ = target;
     // The standalone GL texture is no longer needed.
     if (texture->name_ != 0 && texture->contextGeneration_ == Renderer::getInstance().getContextGeneration() &&
@@ -299,6 +338,7 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
         GLStateCache::bindTexture2D(page->name);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    page->finishMips();
     MipChain& mips = page->mips;
     std::vector<std::uint8_t> packed;
     // Each level's changed texels and one more on every side: a bilinear
@@ -328,7 +368,11 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
         // samples inside its picture, one texel beyond at most, and a
         // picture placed there later brings its own texels), so its cost
         // follows what the page holds, not its size.
-        const std::vector<MipChain::Region> regions = mips.update(page->touched);
+        if (!page->mipsReady) {
+            page->mipRegions = mips.update(page->touched);
+            page->mipsReady = true;
+        }
+        const std::vector<MipChain::Region>& regions = page->mipRegions;
         const long long pageTexels = static_cast<long long>(page->size) * page->size;
         const bool mostly = static_cast<long long>(page->touched.w) * page->touched.h * 2 >= pageTexels;
         if (fresh && mostly) {

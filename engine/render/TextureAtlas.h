@@ -38,13 +38,17 @@ struct TextureAtlasPage;
 // calls reloadAllPages) and moves pictures when it compacts a page. A new
 // page's GL texture is allocated without texels and gets only the part its
 // pictures touched, so the first upload costs what the page holds; texels
-// outside it are never sampled. The GL texture of a deleted page is kept
-// until the next frame's upload for a page of its size made meanwhile (the
-// next puzzle's pages, a rebuild's): that page then skips the driver's
-// allocation, which costs more than filling it, and is filled as a fresh
-// one (texels outside what its pictures touched keep what the old page
-// held there: they are never sampled either). A texture placed from the image registered for it in TextureReloadRegistry has that
-// registration dropped, since the page now holds its pixels.
+// outside it are never sampled. A new page's mip levels are made on a
+// thread of their own as soon as the pictures made in a sequence move on to
+// the next page (while the host draws those), and again at the upload only
+// if a picture came back to it meanwhile. The GL texture of a deleted page
+// is kept until the next frame's upload for a page of its size made
+// meanwhile (the next puzzle's pages, a rebuild's): that page skips the
+// driver's allocation, which costs more than filling it, and is filled as a
+// fresh one (texels outside what its pictures touched keep what the old
+// page held, never sampled either). A texture placed from the image
+// registered for it in TextureReloadRegistry has that registration dropped,
+// since the page now holds its pixels.
 //
 // Space: a new picture goes into the page that took the last one while it
 // fits, so that pictures made in a sequence share pages in long runs (and

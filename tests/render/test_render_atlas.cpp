@@ -651,3 +651,43 @@ TEST_F(AtlasRenderTest, APageMadeAfterOneWasDeletedTakesItsTextureAndShowsOnlyIt
     }
     atlas.setPageSize(pageSize);
 }
+
+TEST_F(AtlasRenderTest, APictureThatReturnsToAPageLeftByItsSequenceShowsAtEveryLevel) {
+    // A page's levels are made in the background once a sequence of
+    // pictures moves on to another page; a later picture that goes back
+    // to it still shows, down to its smallest levels.
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    const int pageSize = atlas.getPageSize();
+    atlas.setPageSize(256);
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    // Three quarters of the first page.
+    std::vector<Texture2D*> reds;
+    for (int i = 0; i < 3; ++i) reds.push_back(inAtlas(std::vector<Color4B>(100 * 100, red), 100, 100));
+    // Too wide for the quarter left: a second page, four rows of them.
+    std::vector<Texture2D*> blues;
+    for (int i = 0; i < 4; ++i) blues.push_back(inAtlas(std::vector<Color4B>(200 * 40, blue), 200, 40));
+    ASSERT_EQ(atlas.getPageCount(), 2u);
+    ASSERT_NE(blues[0]->getAtlasPage(), reds[0]->getAtlasPage());
+    // No room in the second page: back to the quarter of the first.
+    Texture2D* back = inAtlas(std::vector<Color4B>(100 * 100, green), 100, 100);
+    ASSERT_EQ(back->getAtlasPage(), reds[0]->getAtlasPage());
+    struct Shown {
+        Texture2D* texture;
+        Color4B color;
+    };
+    for (const Shown& shown : {Shown{back, green}, Shown{reds[1], red}, Shown{blues[3], blue}}) {
+        for (float scale : {1.0f, 0.25f, 0.0625f}) {
+            scene_->removeAllChildren();
+            Sprite* s = Sprite::create(shown.texture);
+            s->setScale(scale);
+            s->setPosition(Point(40.0f, 40.0f));
+            scene_->addChild(s);
+            frame();
+            EXPECT_TRUE(render_test::colorNear(pixel(40, 40), shown.color, 8))
+                << "colour " << int(shown.color.r) << "," << int(shown.color.g) << "," << int(shown.color.b)
+                << " at scale " << scale;
+        }
+    }
+    scene_->removeAllChildren();
+    atlas.setPageSize(pageSize);
+}
