@@ -121,7 +121,17 @@ TextureAtlasPage* TextureAtlas::newPage() {
     int edge = pageSize_;
     const int maxSize = Renderer::getInstance().getMaxTextureSize();
     while (edge > 64 && edge > maxSize) edge /= 2;
-    auto* page = new TextureAtlasPage(edge);
+    TextureAtlasPage* page = nullptr;
+    const auto spare = std::find_if(sparePages_.begin(), sparePages_.end(),
+                                    [edge](const TextureAtlasPage* p) { return p->size == edge; });
+    if (spare != sparePages_.end()) {
+        page = *spare;
+        sparePages_.erase(spare);
+        // Its clearing done.
+        page->finishMips();
+    } else {
+        page = new TextureAtlasPage(edge);
+    }
     pages_.push_back(page);
     return page;
 }
@@ -131,7 +141,34 @@ void TextureAtlas::deletePage(TextureAtlasPage* page) {
     if (page->isCurrent()) spareTextures_.push_back({page->name, page->size, page->generation});
     pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
     if (filling_ == page) filling_ = nullptr;
-    delete page;
+    // Its pixels and levels wait for a page made before the next frame's
+    // upload too, made transparent again on a thread of their own meanwhile:
+    // memory in use already costs a new page neither its allocation nor the
+    // system's first touch of every texel.
+    page->finishMips();
+    const MipChain::Region touched = page->touched;
+    page->name = 0;
+    page->generation = 0;
+    page->cells.clear();
+    page->clearChanges();
+    page->touched = MipChain::Region();
+    page->mipsReady = false;
+    page->mipRegions.clear();
+    if (page->packer.getLiveCount() != 0 || touched.empty()) {
+        delete page;
+        return;
+    }
+    try {
+        page->mipWorker = std::thread([page, touched] { page->mips.clear(touched); });
+    } catch (const std::system_error&) {
+        page->mips.clear(touched);
+    }
+    sparePages_.push_back(page);
+}
+
+void TextureAtlas::dropSparePages() {
+    for (TextureAtlasPage* page : sparePages_) delete page;
+    sparePages_.clear();
 }
 
 void TextureAtlas::place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, int x, int y, int w, int h) {
@@ -466,6 +503,7 @@ void TextureAtlas::uploadPendingPages() {
     }
     for (TextureAtlasPage* page : pages_) upload(page);
     dropSpareTextures();
+    dropSparePages();
 }
 
 std::size_t TextureAtlas::reloadAllPages() {

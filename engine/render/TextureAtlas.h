@@ -41,11 +41,13 @@ struct TextureAtlasPage;
 // outside it are never sampled. A new page's mip levels are made on a
 // thread of their own as soon as the pictures made in a sequence move on to
 // the next page (while the host draws those), and again at the upload only
-// if a picture came back to it meanwhile. The GL texture of a deleted page
-// is kept until the next frame's upload for a page of its size made
-// meanwhile (the next puzzle's pages, a rebuild's): that page skips the
-// driver's allocation, which costs more than filling it, and is filled as a
-// fresh one (texels outside what its pictures touched keep what the old
+// if a picture came back to it meanwhile. A deleted page is kept until the
+// next frame's upload for a page of its size made meanwhile (the next
+// puzzle's pages, a rebuild's): its pixels and levels, made transparent on a
+// thread of their own, spare the new page the allocation and the system's
+// first touch of every texel; its GL texture spares it the driver's
+// allocation, which costs more than filling it, and is filled as a fresh
+// one (texels outside what its pictures touched keep what the old
 // page held, never sampled either). A texture placed from the image
 // registered for it in TextureReloadRegistry has that registration dropped,
 // since the page now holds its pixels.
@@ -139,6 +141,7 @@ private:
     void upload(TextureAtlasPage* page);
     GLuint takeSpareTexture(int edge);
     void dropSpareTextures();
+    void dropSparePages();
 
     std::vector<TextureAtlasPage*> pages_;
     int pageSize_ = kDefaultPageSize;
@@ -157,6 +160,8 @@ private:
         unsigned generation = 0;
     };
     std::vector<SpareTexture> spareTextures_;
+    // Deleted pages' pixels and levels, the same while: cleared, empty.
+    std::vector<TextureAtlasPage*> sparePages_;
 };
 
 }  // namespace engine

@@ -628,11 +628,13 @@ TEST_F(AtlasRenderTest, APageMadeAfterOneWasDeletedTakesItsTextureAndShowsOnlyIt
         ASSERT_EQ(atlas.getPageCount(), 0u);
 
         std::vector<Texture2D*> now = make(c.count, c.side, blue);
-        for (float scale : {1.0f, 0.25f, 0.0625f}) {
+        // At 1/128 the smallest levels show, where neighbours mix: what the
+        // old page held there must be gone too.
+        for (float scale : {1.0f, 0.25f, 0.0625f, 1.0f / 128.0f}) {
             scene_->removeAllChildren();
             Sprite* s = Sprite::create(now.back());
             s->setScale(scale);
-            s->setPosition(Point(40.0f, 40.0f));
+            s->setPosition(Point(40.5f, 40.5f));
             scene_->addChild(s);
             frame();
             EXPECT_EQ(now.back()->getName(), old) << c.what << ": the deleted page's texture is taken";
@@ -642,7 +644,7 @@ TEST_F(AtlasRenderTest, APageMadeAfterOneWasDeletedTakesItsTextureAndShowsOnlyIt
                 bluest = std::max(bluest, static_cast<int>(p.b));
             }
             EXPECT_EQ(reddest, 0) << c.what << ": the old pictures show at scale " << scale;
-            EXPECT_GE(bluest, 250) << c.what << ": the picture shows at scale " << scale;
+            EXPECT_GE(bluest, scale >= 0.0625f ? 250 : 1) << c.what << ": the picture shows at scale " << scale;
         }
         // Not taken by the next frame: deleted then.
         drop(now);
