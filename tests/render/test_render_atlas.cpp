@@ -693,3 +693,30 @@ TEST_F(AtlasRenderTest, APictureThatReturnsToAPageLeftByItsSequenceShowsAtEveryL
     scene_->removeAllChildren();
     atlas.setPageSize(pageSize);
 }
+
+TEST_F(AtlasRenderTest, ManyPicturesPlacedInAFullSizePageShowTheirOwnColourFarBelowTheirSize) {
+    // Hundreds of pictures in one page of the default size, its levels
+    // made at the upload: each shows its own colour at 1/4 and 1/16.
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    ASSERT_EQ(atlas.getPageSize(), TextureAtlas::kDefaultPageSize);
+    const int count = 420;
+    auto colorOf = [](int i) {
+        return Color4B(static_cast<std::uint8_t>(40 + i * 37 % 200), static_cast<std::uint8_t>(30 + i * 53 % 210),
+                       static_cast<std::uint8_t>(20 + i * 91 % 220), 255);
+    };
+    std::vector<Texture2D*> pictures;
+    for (int i = 0; i < count; ++i) pictures.push_back(inAtlas(std::vector<Color4B>(64 * 64, colorOf(i)), 64, 64));
+    ASSERT_EQ(atlas.getPageCount(), 1u);
+    for (int i = 0; i < count; i += 13) {
+        for (float scale : {0.25f, 0.0625f}) {
+            scene_->removeAllChildren();
+            Sprite* s = Sprite::create(pictures[static_cast<std::size_t>(i)]);
+            s->setScale(scale);
+            s->setPosition(Point(40.0f, 40.0f));
+            scene_->addChild(s);
+            frame();
+            EXPECT_TRUE(render_test::colorNear(pixel(40, 40), colorOf(i), 3)) << "picture " << i << " at " << scale;
+        }
+    }
+    scene_->removeAllChildren();
+}
