@@ -171,7 +171,33 @@ void TextureAtlas::dropSparePages() {
     sparePages_.clear();
 }
 
-void TextureAtlas::place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, int x, int y, int w, int h) {
+namespace {
+
+// A row of texels from alpha, red, green, blue order into red, green, blue,
+// alpha: each texel's bytes turned one place, a rotation of its 32 bits read
+// little-endian.
+void copyArgbRow(std::uint8_t* to, const std::uint8_t* from, std::size_t texels) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    for (std::size_t i = 0; i < texels; ++i, to += 4, from += 4) {
+        to[0] = from[1];
+        to[1] = from[2];
+        to[2] = from[3];
+        to[3] = from[0];
+    }
+#else
+    for (std::size_t i = 0; i < texels; ++i) {
+        std::uint32_t v;
+        std::memcpy(&v, from + i * 4, 4);
+        v = (v >> 8) | (v << 24);
+        std::memcpy(to + i * 4, &v, 4);
+    }
+#endif
+}
+
+}  // namespace
+
+void TextureAtlas::place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, bool argb, int x, int y, int w,
+                         int h) {
     const AtlasPacker::Rect cell{x, y, 0, 0};
     const AtlasPacker::Rect size = page->packer.roundedSize(w + kGranularity, h + kGranularity);
     page->finishMips();
@@ -186,7 +212,11 @@ void TextureAtlas::place(TextureAtlasPage* page, Texture2D* texture, const void*
     std::uint8_t* cellRow = &page->pixels()[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4];
     for (int row = 0; row < size.h; ++row, cellRow += stride) {
         if (row < h) {
-            std::memcpy(cellRow, source + static_cast<std::size_t>(row) * rowBytes, rowBytes);
+            if (argb) {
+                copyArgbRow(cellRow, source + static_cast<std::size_t>(row) * rowBytes, static_cast<std::size_t>(w));
+            } else {
+                std::memcpy(cellRow, source + static_cast<std::size_t>(row) * rowBytes, rowBytes);
+            }
             std::memset(cellRow + rowBytes, 0, cellBytes - rowBytes);
         } else {
             std::memset(cellRow, 0, cellBytes);
@@ -240,7 +270,7 @@ bool TextureAtlas::compactInto(TextureAtlasPage* page, Texture2D* texture, int w
     return true;
 }
 
-bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
+bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba, bool argb) {
     if (!texture) return false;
     if (texture->atlasPage_) return true;
     const int w = texture->getPixelsWide();
@@ -262,6 +292,7 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
             return false;
         }
         rgba = image->getData();
+        argb = false;
     }
     // Too big to share a page: it keeps its own texture.
     int edge = pageSize_;
@@ -319,7 +350,7 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
             return false;
         }
     }
-    place(target, texture, rgba, cell.x, cell.y, w, h);
+    place(target, texture, rgba, argb, cell.x, cell.y, w, h);
     // The sequence moved on: the page it leaves is probably complete, and
     // its whole levels are needed for its first upload.
     if (filling_ && filling_ != target && (!filling_->isCurrent() || filling_->allDirty)) filling_->startMips();

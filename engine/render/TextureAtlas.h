@@ -74,7 +74,9 @@ public:
     // as it was, when it is too big, has no pixels to copy, belongs to a live
     // render target (see addTextureWhenPossible), or there is no graphics
     // context.
-    bool addTexture(Texture2D* texture, const void* rgba = nullptr);
+    // With `argb`, the texels given are in alpha, red, green, blue order and
+    // are put into the page's order as they are copied.
+    bool addTexture(Texture2D* texture, const void* rgba = nullptr, bool argb = false);
 
     // addTexture() now, or, for the texture of a render target that is still
     // alive (a strip drawn into a render texture, whose target goes with the
@@ -136,7 +138,7 @@ private:
     TextureAtlas() = default;
     TextureAtlasPage* newPage();
     bool compactInto(TextureAtlasPage* page, Texture2D* texture, int w, int h, int& x, int& y);
-    void place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, int x, int y, int w, int h);
+    void place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, bool argb, int x, int y, int w, int h);
     void deletePage(TextureAtlasPage* page);
     void upload(TextureAtlasPage* page);
     GLuint takeSpareTexture(int edge);

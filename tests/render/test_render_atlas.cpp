@@ -720,3 +720,47 @@ TEST_F(AtlasRenderTest, ManyPicturesPlacedInAFullSizePageShowTheirOwnColourFarBe
     }
     scene_->removeAllChildren();
 }
+
+TEST_F(AtlasRenderTest, HostOrderedTexelsArePutInOrderAsTheyGoIntoAPage) {
+    // Alpha, red, green, blue as a host hands them over: the same picture
+    // as from red, green, blue, alpha; what cannot go into a page is refused.
+    struct Case {
+        int wide, high;
+        bool fits;
+    } cases[] = {{13, 9, true}, {1, 1, true}, {1100, 1100, false}};
+    for (const Case& c : cases) {
+        std::vector<Color4B> rgba = pattern(c.wide, c.high, 2);
+        for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i].a = static_cast<std::uint8_t>(i % 2 ? 255 : 128);
+        for (Color4B& t : rgba) {
+            // Premultiplied.
+            t.r = static_cast<std::uint8_t>(t.r * t.a / 255);
+            t.g = static_cast<std::uint8_t>(t.g * t.a / 255);
+            t.b = static_cast<std::uint8_t>(t.b * t.a / 255);
+        }
+        std::vector<Color4B> argb;
+        for (const Color4B& t : rgba) argb.emplace_back(t.a, t.r, t.g, t.b);
+        Texture2D* fromArgb = Texture2D::createInAtlasFromArgb(argb.data(), c.wide, c.high, true);
+        if (!c.fits) {
+            EXPECT_EQ(fromArgb, nullptr) << c.wide << " x " << c.high;
+            continue;
+        }
+        ASSERT_NE(fromArgb, nullptr);
+        keep(fromArgb);
+        EXPECT_TRUE(fromArgb->isInAtlas());
+        Texture2D* fromRgba = inAtlas(rgba, c.wide, c.high);
+        std::vector<std::vector<Color4B>> shown;
+        for (Texture2D* t : {fromArgb, fromRgba}) {
+            scene_->removeAllChildren();
+            Sprite* s = Sprite::create(t);
+            s->setAnchorPoint(Point(0, 0));
+            s->setPosition(Point(5, 5));
+            scene_->addChild(s);
+            frame();
+            shown.push_back(framePixels());
+        }
+        EXPECT_EQ(countDifferent(shown[0], shown[1], 0), 0) << c.wide << " x " << c.high;
+        EXPECT_TRUE(render_test::colorNear(pixel(5, 5 + c.high - 1), Color4B(rgba[0].r, rgba[0].g, rgba[0].b, 255), 2))
+            << "its first texel where it should be";
+    }
+    scene_->removeAllChildren();
+}
