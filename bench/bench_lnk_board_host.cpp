@@ -18,7 +18,12 @@
 //   for), then the open: definition and save on disk to the end of the
 //   first frame, which shows the board (files closed and the scene dropped
 //   after the timing). Both under the same load; the ratio open / host is
-//   the one to read.
+//   the one to read. Order 0, a first open: the earlier iteration's board is
+//   gone and a frame has run since, so nothing of it is left to reuse (as
+//   when the application opens its first puzzle). Order 1, the next
+//   puzzle: the open follows the earlier board's close with no frame
+//   between, as a scene change from one puzzle to the next does, so the
+//   atlas may reuse the pages that board left.
 // BM_FrameAgainstHandBatched: one frame of the open board, then one frame
 //   of the same quads (every sprite of the board: lines, dots, halo, digits)
 //   in one draw call of a minimal program, in turn. Mode 0: every sprite
@@ -212,7 +217,7 @@ std::unique_ptr<DotBoardScene> openPicture(int kind, int dots) {
 // running scene (over a background layer, as DotBoardScene does), and the
 // frame on which it builds its view and draws it. Negative when the board
 // was not made or that frame did not show it.
-double openToFirstFrame(int kind, int dots) {
+double openToFirstFrame(int kind, int dots, bool nextPuzzle) {
     const Picture& p = picture(kind, dots);
     const auto start = std::chrono::steady_clock::now();
     auto files = std::make_unique<DotBoardScene>(p.caf, p.gui, p.save);
@@ -236,6 +241,11 @@ double openToFirstFrame(int kind, int dots) {
     board->release();
     scene->release();
     files.reset();
+    if (!nextPuzzle) {
+        // The closed board's last references go, then a frame without it.
+        engine::AutoreleasePool::getInstance().drain();
+        frame();
+    }
     return shown ? seconds : -1.0;
 }
 
@@ -309,6 +319,7 @@ private:
 void BM_OpenAgainstHost(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const int dots = static_cast<int>(state.range(1));
+    const bool nextPuzzle = state.range(2) == 1;
     std::unique_ptr<HostBitmaps> bitmaps;
     std::size_t sprites = 0;
     {
@@ -329,7 +340,7 @@ void BM_OpenAgainstHost(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         bitmaps->draw();
         hostTotal += bench_gl::since(start);
-        const double open = openToFirstFrame(kind, dots);
+        const double open = openToFirstFrame(kind, dots, nextPuzzle);
         if (open < 0) {
             state.SkipWithError("the board was not shown on its first frame");
             return;
@@ -525,6 +536,13 @@ void BM_Move(benchmark::State& state) {
 void pictures(benchmark::internal::Benchmark* b) {
     b->Args({kDrawing, 3000})->Args({kDrawing, 10000})->Args({kSample, 2949});
 }
+// {picture, dots, order}: the pictures opened first (0) and as the next puzzle (1).
+void picturesInOrder(benchmark::internal::Benchmark* b) {
+    for (int order : {0, 1}) {
+        b->Args({kDrawing, 3000, order})->Args({kDrawing, 10000, order})->Args({kSample, 2949, order});
+    }
+    b->Args({kGrid, 3000, 0});
+}
 // {picture, dots, mode, reference}: reference 0 the sprites' quads alone,
 // 1 with the fills of the frame as quads too.
 void picturesAndModes(benchmark::internal::Benchmark* b) {
@@ -537,7 +555,7 @@ void picturesAndModes(benchmark::internal::Benchmark* b) {
     }
 }
 
-BENCHMARK(BM_OpenAgainstHost)->Apply(pictures)->Args({kGrid, 3000})->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenAgainstHost)->Apply(picturesInOrder)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FrameAgainstHandBatched)->Apply(picturesAndModes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Frame)->Apply(pictures)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FrameRedrawn)->Apply(pictures)->Unit(benchmark::kMillisecond)->MinTime(1.0);

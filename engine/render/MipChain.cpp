@@ -96,6 +96,34 @@ void MipChain::rebuild() {
     }
 }
 
+void MipChain::clear(const Region& changed) {
+    const int edge = edges_[0];
+    Region r;
+    r.x = std::max(0, changed.x);
+    r.y = std::max(0, changed.y);
+    r.w = std::min(edge, changed.x + changed.w) - r.x;
+    r.h = std::min(edge, changed.y + changed.h) - r.y;
+    if (r.empty()) return;
+    for (int level = 0; level < getLevelCount(); ++level) {
+        if (level > 0) {
+            const int x0 = r.x / 2, y0 = r.y / 2;
+            const int x1 = (r.x + r.w + 1) / 2, y1 = (r.y + r.h + 1) / 2;
+            r = Region{x0, y0, x1 - x0, y1 - y0};
+        }
+        const int levelEdge = edges_[static_cast<std::size_t>(level)];
+        std::uint8_t* texels = levels_[static_cast<std::size_t>(level)].get();
+        if (r.x == 0 && r.w == levelEdge) {
+            std::memset(texels + static_cast<std::size_t>(r.y) * levelEdge * 4, 0,
+                        static_cast<std::size_t>(r.h) * levelEdge * 4);
+            continue;
+        }
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            std::memset(texels + (static_cast<std::size_t>(y) * levelEdge + r.x) * 4, 0,
+                        static_cast<std::size_t>(r.w) * 4);
+        }
+    }
+}
+
 std::vector<MipChain::Region> MipChain::update(const Region& changed) {
     std::vector<Region> regions;
     const int edge = edges_[0];

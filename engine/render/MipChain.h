@@ -39,6 +39,9 @@ public:
     // (level 0 texels, clipped to the image). regions[k] is what changed in
     // level k (regions[0] the clipped rectangle itself).
     std::vector<Region> update(const Region& changed);
+    // Makes transparent again every texel of every level that an update of
+    // `changed` would recompute: after updates within it, all of the chain.
+    void clear(const Region& changed);
 
     // The texels of `region` of `level` packed row after row into `out`
     // (GLES 2 uploads no part of a row from a wider image).

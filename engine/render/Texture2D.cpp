@@ -96,13 +96,20 @@ Texture2D* Texture2D::createWithImageInAtlas(Image* image) {
     return autoreleased(texture);
 }
 
-bool Texture2D::initInAtlas(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied) {
+Texture2D* Texture2D::createInAtlasFromArgb(const void* argb, int pixelsWide, int pixelsHigh, bool premultiplied) {
+    Texture2D* texture = new Texture2D();
+    if (texture->initInAtlas(argb, pixelsWide, pixelsHigh, premultiplied, true)) return autoreleased(texture);
+    texture->release();
+    return nullptr;
+}
+
+bool Texture2D::initInAtlas(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied, bool argb) {
     if (!rgba || pixelsWide <= 0 || pixelsHigh <= 0) return false;
     leaveAtlas();
     const int oldWide = pixelsWide_, oldHigh = pixelsHigh_;
     pixelsWide_ = pixelsWide;
     pixelsHigh_ = pixelsHigh;
-    if (!TextureAtlas::getInstance().addTexture(this, rgba)) {
+    if (!TextureAtlas::getInstance().addTexture(this, rgba, argb)) {
         pixelsWide_ = oldWide;
         pixelsHigh_ = oldHigh;
         return false;

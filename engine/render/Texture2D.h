@@ -51,6 +51,11 @@ public:
     static Texture2D* createWithDataInAtlas(const void* rgba, int pixelsWide, int pixelsHigh,
                                             bool premultiplied = true);
     static Texture2D* createWithImageInAtlas(Image* image);
+    // Only in a page, from texels in alpha, red, green, blue order (as a
+    // host hands its bitmaps over), put into the page's order as they are
+    // copied there; null when it cannot go into a page.
+    static Texture2D* createInAtlasFromArgb(const void* argb, int pixelsWide, int pixelsHigh,
+                                            bool premultiplied = true);
 
     // pixelsWide * pixelsHigh * 4 bytes, rows top first; `rgba` may be null for
     // transparent black. Linear filtering, clamped to the edges.
@@ -105,7 +110,7 @@ public:
 
 private:
     friend class TextureAtlas;
-    bool initInAtlas(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied);
+    bool initInAtlas(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied, bool argb = false);
     void leaveAtlas();
     void mipmapIfPossible();
     bool upload(const void* rgba, int pixelsWide, int pixelsHigh);

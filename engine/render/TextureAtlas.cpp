@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include "engine/platform/Log.h"
 #include "engine/render/AtlasPacker.h"
@@ -27,6 +29,9 @@ constexpr std::size_t kMaxDirtyRects = 64;
 
 struct TextureAtlasPage {
     explicit TextureAtlasPage(int edge) : size(edge), packer(edge, edge, TextureAtlas::kGranularity), mips(edge) {}
+    ~TextureAtlasPage() { finishMips(); }
+    TextureAtlasPage(const TextureAtlasPage&) = delete;
+    TextureAtlasPage& operator=(const TextureAtlasPage&) = delete;
 
     int size;
     GLuint name = 0;
@@ -43,6 +48,28 @@ struct TextureAtlasPage {
     // it every level is transparent, in memory and, where ever sampled, in
     // the GL texture.
     MipChain::Region touched;
+
+    // The levels below 0 of `touched`, made on a thread of their own once
+    // the pictures of a sequence have moved on to another page (the page is
+    // then likely complete), while the host draws the next ones. Whatever
+    // reads or writes the page's pixels waits for it first.
+    std::thread mipWorker;
+    bool mipsReady = false;  // levels match level 0 over `touched`
+    std::vector<MipChain::Region> mipRegions;
+    void finishMips() {
+        if (mipWorker.joinable()) mipWorker.join();
+    }
+    void startMips() {
+        if (mipWorker.joinable() || mipsReady || touched.empty()) return;
+        try {
+            mipWorker = std::thread([this] {
+                mipRegions = mips.update(touched);
+                mipsReady = true;
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the upload makes them.
+        }
+    }
 
     std::uint8_t* pixels() { return mips.data(0); }
     void touch(int x, int y, int w, int h) {
@@ -94,31 +121,106 @@ TextureAtlasPage* TextureAtlas::newPage() {
     int edge = pageSize_;
     const int maxSize = Renderer::getInstance().getMaxTextureSize();
     while (edge > 64 && edge > maxSize) edge /= 2;
-    auto* page = new TextureAtlasPage(edge);
+    TextureAtlasPage* page = nullptr;
+    const auto spare = std::find_if(sparePages_.begin(), sparePages_.end(),
+                                    [edge](const TextureAtlasPage* p) { return p->size == edge; });
+    if (spare != sparePages_.end()) {
+        page = *spare;
+        sparePages_.erase(spare);
+        // Its clearing done.
+        page->finishMips();
+    } else {
+        page = new TextureAtlasPage(edge);
+    }
     pages_.push_back(page);
     return page;
 }
 
 void TextureAtlas::deletePage(TextureAtlasPage* page) {
-    if (page->isCurrent() && Renderer::hasCurrentContext()) GLStateCache::deleteTexture(page->name);
+    // Its GL texture waits for a page made before the next frame's upload.
+    if (page->isCurrent()) spareTextures_.push_back({page->name, page->size, page->generation});
     pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
     if (filling_ == page) filling_ = nullptr;
-    delete page;
+    // Its pixels and levels wait for a page made before the next frame's
+    // upload too, made transparent again on a thread of their own meanwhile:
+    // memory in use already costs a new page neither its allocation nor the
+    // system's first touch of every texel.
+    page->finishMips();
+    const MipChain::Region touched = page->touched;
+    page->name = 0;
+    page->generation = 0;
+    page->cells.clear();
+    page->clearChanges();
+    page->touched = MipChain::Region();
+    page->mipsReady = false;
+    page->mipRegions.clear();
+    if (page->packer.getLiveCount() != 0 || touched.empty()) {
+        delete page;
+        return;
+    }
+    try {
+        page->mipWorker = std::thread([page, touched] { page->mips.clear(touched); });
+    } catch (const std::system_error&) {
+        page->mips.clear(touched);
+    }
+    sparePages_.push_back(page);
 }
 
-void TextureAtlas::place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, int x, int y, int w, int h) {
+void TextureAtlas::dropSparePages() {
+    for (TextureAtlasPage* page : sparePages_) delete page;
+    sparePages_.clear();
+}
+
+namespace {
+
+// A row of texels from alpha, red, green, blue order into red, green, blue,
+// alpha: each texel's bytes turned one place, a rotation of its 32 bits read
+// little-endian.
+void copyArgbRow(std::uint8_t* to, const std::uint8_t* from, std::size_t texels) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    for (std::size_t i = 0; i < texels; ++i, to += 4, from += 4) {
+        to[0] = from[1];
+        to[1] = from[2];
+        to[2] = from[3];
+        to[3] = from[0];
+    }
+#else
+    for (std::size_t i = 0; i < texels; ++i) {
+        std::uint32_t v;
+        std::memcpy(&v, from + i * 4, 4);
+        v = (v >> 8) | (v << 24);
+        std::memcpy(to + i * 4, &v, 4);
+    }
+#endif
+}
+
+}  // namespace
+
+void TextureAtlas::place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, bool argb, int x, int y, int w,
+                         int h) {
     const AtlasPacker::Rect cell{x, y, 0, 0};
     const AtlasPacker::Rect size = page->packer.roundedSize(w + kGranularity, h + kGranularity);
+    page->finishMips();
+    page->mipsReady = false;
     const std::size_t stride = static_cast<std::size_t>(page->size) * 4;
-    // The whole cell: a reused place still holds its last picture.
-    for (int row = 0; row < size.h; ++row) {
-        std::memset(&page->pixels()[(y + row) * stride + static_cast<std::size_t>(x) * 4], 0,
-                    static_cast<std::size_t>(size.w) * 4);
-    }
+    // The whole cell, each texel written once: the picture's rows, the clear
+    // space to their right and the rows below (a reused place still holds
+    // its last picture).
     const auto* source = static_cast<const std::uint8_t*>(rgba);
-    for (int row = 0; row < h; ++row) {
-        std::memcpy(&page->pixels()[(y + row) * stride + static_cast<std::size_t>(x) * 4],
-                    source + static_cast<std::size_t>(row) * w * 4, static_cast<std::size_t>(w) * 4);
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    const std::size_t cellBytes = static_cast<std::size_t>(size.w) * 4;
+    std::uint8_t* cellRow = &page->pixels()[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4];
+    for (int row = 0; row < size.h; ++row, cellRow += stride) {
+        if (row < h) {
+            if (argb) {
+                copyArgbRow(cellRow, source + static_cast<std::size_t>(row) * rowBytes, static_cast<std::size_t>(w));
+            } else {
+                std::memcpy(cellRow, source + static_cast<std::size_t>(row) * rowBytes, rowBytes);
+            }
+            std::memset(cellRow + rowBytes, 0, cellBytes - rowBytes);
+        } else {
+            std::memset(cellRow, 0, cellBytes);
+        }
     }
     page->cells[texture] = {cell.x, cell.y, size.w, size.h};
     page->markDirty(x, y, size.w, size.h);
@@ -139,6 +241,8 @@ bool TextureAtlas::compactInto(TextureAtlasPage* page, Texture2D* texture, int w
     if (!page->packer.repack(sizes, placed)) return false;
     // Quads already queued hold the old places.
     QuadRenderQueue::getInstance().flush();
+    page->finishMips();
+    page->mipsReady = false;
     const std::size_t bytes = static_cast<std::size_t>(page->size) * page->size * 4;
     std::vector<std::uint8_t> old(page->pixels(), page->pixels() + bytes);
     std::memset(page->pixels(), 0, bytes);
@@ -166,7 +270,7 @@ bool TextureAtlas::compactInto(TextureAtlasPage* page, Texture2D* texture, int w
     return true;
 }
 
-bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
+bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba, bool argb) {
     if (!texture) return false;
     if (texture->atlasPage_) return true;
     const int w = texture->getPixelsWide();
@@ -188,6 +292,7 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
             return false;
         }
         rgba = image->getData();
+        argb = false;
     }
     // Too big to share a page: it keeps its own texture.
     int edge = pageSize_;
@@ -245,7 +350,10 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba) {
             return false;
         }
     }
-    place(target, texture, rgba, cell.x, cell.y, w, h);
+    place(target, texture, rgba, argb, cell.x, cell.y, w, h);
+    // The sequence moved on: the page it leaves is probably complete, and
+    // its whole levels are needed for its first upload.
+    if (filling_ && filling_ != target && (!filling_->isCurrent() || filling_->allDirty)) filling_->startMips();
     filling_ = target;
     // The standalone GL texture is no longer needed.
     if (texture->name_ != 0 && texture->contextGeneration_ == Renderer::getInstance().getContextGeneration() &&
@@ -274,9 +382,13 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
     const bool fresh = !page->isCurrent();
     if (!fresh && !page->hasChanges()) return;
     if (!Renderer::hasCurrentContext()) return;
+    // A deleted page's texture of this size has every level allocated and
+    // the page's parameters already.
+    bool allocated = false;
     if (fresh) {
-        GLuint name = 0;
-        glGenTextures(1, &name);
+        GLuint name = takeSpareTexture(page->size);
+        allocated = name != 0;
+        if (!allocated) glGenTextures(1, &name);
         if (name == 0) {
             logPrint(kLogError, kTag, "glGenTextures gave no name for a page");
             return;
@@ -284,14 +396,17 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
         page->name = name;
         page->generation = Renderer::getInstance().getContextGeneration();
         GLStateCache::bindTexture2D(name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (!allocated) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
     } else {
         GLStateCache::bindTexture2D(page->name);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    page->finishMips();
     MipChain& mips = page->mips;
     std::vector<std::uint8_t> packed;
     // Each level's changed texels and one more on every side: a bilinear
@@ -321,18 +436,28 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
         // samples inside its picture, one texel beyond at most, and a
         // picture placed there later brings its own texels), so its cost
         // follows what the page holds, not its size.
-        const std::vector<MipChain::Region> regions = mips.update(page->touched);
+        if (!page->mipsReady) {
+            page->mipRegions = mips.update(page->touched);
+            page->mipsReady = true;
+        }
+        const std::vector<MipChain::Region>& regions = page->mipRegions;
         const long long pageTexels = static_cast<long long>(page->size) * page->size;
         const bool mostly = static_cast<long long>(page->touched.w) * page->touched.h * 2 >= pageTexels;
         if (fresh && mostly) {
             // Mostly touched: every level whole, allocated and filled at once.
             for (int level = 0; level < mips.getLevelCount(); ++level) {
                 const int edge = mips.getEdge(level);
-                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, mips.data(level));
+                if (allocated) {
+                    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, edge, edge, GL_RGBA, GL_UNSIGNED_BYTE,
+                                    mips.data(level));
+                } else {
+                    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                 mips.data(level));
+                }
                 uploadedTexels_ += static_cast<long long>(edge) * edge;
             }
         } else {
-            if (fresh) {
+            if (fresh && !allocated) {
                 for (int level = 0; level < mips.getLevelCount(); ++level) {
                     const int edge = mips.getEdge(level);
                     glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -348,6 +473,27 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
         }
     }
     page->clearChanges();
+}
+
+GLuint TextureAtlas::takeSpareTexture(int edge) {
+    const unsigned generation = Renderer::getInstance().getContextGeneration();
+    for (auto it = spareTextures_.begin(); it != spareTextures_.end(); ++it) {
+        if (it->edge != edge || it->generation != generation) continue;
+        const GLuint name = it->name;
+        spareTextures_.erase(it);
+        return name;
+    }
+    return 0;
+}
+
+void TextureAtlas::dropSpareTextures() {
+    if (spareTextures_.empty() || !Renderer::hasCurrentContext()) return;
+    const unsigned generation = Renderer::getInstance().getContextGeneration();
+    for (const SpareTexture& spare : spareTextures_) {
+        // A name of a lost context died with it.
+        if (spare.generation == generation) GLStateCache::deleteTexture(spare.name);
+    }
+    spareTextures_.clear();
 }
 
 GLuint TextureAtlas::pageName(TextureAtlasPage* page) {
@@ -387,9 +533,13 @@ void TextureAtlas::uploadPendingPages() {
         for (Texture2D* texture : done) texture->release();
     }
     for (TextureAtlasPage* page : pages_) upload(page);
+    dropSpareTextures();
+    dropSparePages();
 }
 
 std::size_t TextureAtlas::reloadAllPages() {
+    // Their names died with the old context.
+    spareTextures_.clear();
     std::size_t refilled = 0;
     for (TextureAtlasPage* page : pages_) {
         // The old name died with its context.

@@ -38,9 +38,19 @@ struct TextureAtlasPage;
 // calls reloadAllPages) and moves pictures when it compacts a page. A new
 // page's GL texture is allocated without texels and gets only the part its
 // pictures touched, so the first upload costs what the page holds; texels
-// outside it are never sampled. A texture
-// placed from the image registered for it in TextureReloadRegistry has that
-// registration dropped, since the page now holds its pixels.
+// outside it are never sampled. A new page's mip levels are made on a
+// thread of their own as soon as the pictures made in a sequence move on to
+// the next page (while the host draws those), and again at the upload only
+// if a picture came back to it meanwhile. A deleted page is kept until the
+// next frame's upload for a page of its size made meanwhile (the next
+// puzzle's pages, a rebuild's): its pixels and levels, made transparent on a
+// thread of their own, spare the new page the allocation and the system's
+// first touch of every texel; its GL texture spares it the driver's
+// allocation, which costs more than filling it, and is filled as a fresh
+// one (texels outside what its pictures touched keep what the old
+// page held, never sampled either). A texture placed from the image
+// registered for it in TextureReloadRegistry has that registration dropped,
+// since the page now holds its pixels.
 //
 // Space: a new picture goes into the page that took the last one while it
 // fits, so that pictures made in a sequence share pages in long runs (and
@@ -64,7 +74,9 @@ public:
     // as it was, when it is too big, has no pixels to copy, belongs to a live
     // render target (see addTextureWhenPossible), or there is no graphics
     // context.
-    bool addTexture(Texture2D* texture, const void* rgba = nullptr);
+    // With `argb`, the texels given are in alpha, red, green, blue order and
+    // are put into the page's order as they are copied.
+    bool addTexture(Texture2D* texture, const void* rgba = nullptr, bool argb = false);
 
     // addTexture() now, or, for the texture of a render target that is still
     // alive (a strip drawn into a render texture, whose target goes with the
@@ -126,9 +138,12 @@ private:
     TextureAtlas() = default;
     TextureAtlasPage* newPage();
     bool compactInto(TextureAtlasPage* page, Texture2D* texture, int w, int h, int& x, int& y);
-    void place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, int x, int y, int w, int h);
+    void place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, bool argb, int x, int y, int w, int h);
     void deletePage(TextureAtlasPage* page);
     void upload(TextureAtlasPage* page);
+    GLuint takeSpareTexture(int edge);
+    void dropSpareTextures();
+    void dropSparePages();
 
     std::vector<TextureAtlasPage*> pages_;
     int pageSize_ = kDefaultPageSize;
@@ -137,6 +152,18 @@ private:
     int placementScopes_ = 0;
     TextureAtlasPage* filling_ = nullptr;  // took the last picture
     std::vector<Texture2D*> waiting_;      // retained
+    // GL textures of pages deleted since the last frame's upload, every
+    // level allocated: a page made in the meantime (the next puzzle's, a
+    // rebuild's) takes one instead of allocating its own, which costs the
+    // driver far more than filling it. Deleted after that upload.
+    struct SpareTexture {
+        GLuint name = 0;
+        int edge = 0;
+        unsigned generation = 0;
+    };
+    std::vector<SpareTexture> spareTextures_;
+    // Deleted pages' pixels and levels, the same while: cleared, empty.
+    std::vector<TextureAtlasPage*> sparePages_;
 };
 
 }  // namespace engine

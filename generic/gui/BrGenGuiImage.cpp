@@ -24,8 +24,15 @@ bool BrGenGuiImage::fillFromReceiver(bool requested) {
     if (!initWithBuffer(std::move(pixels), width, height, true)) return false;
     setHasAlpha(true);
     // The receiver holds alpha, red, green, blue; the engine wants red, green, blue, alpha.
-    swapAlphaChannel();
+    inHostOrder_ = true;
+    if (!keepHostOrder_) toEngineOrder();
     return true;
+}
+
+void BrGenGuiImage::toEngineOrder() {
+    if (!inHostOrder_) return;
+    swapAlphaChannel();
+    inHostOrder_ = false;
 }
 
 bool BrGenGuiImage::initWithTextInRect(const char* s1, const char* s2, int a, engine::TextHAlignment alignment, int b,

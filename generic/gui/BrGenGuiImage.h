@@ -42,7 +42,17 @@ public:
                          float lineWidth, const engine::Color4F& color);
     bool initWithDrawable(const char* name, bool flag);
 
+    // Fills made from now on leave the pixels in the host's alpha, red,
+    // green, blue order, for a caller that puts them in order as it copies
+    // them anyway (into an atlas page); inHostOrder() says whether the image
+    // holds such pixels, toEngineOrder() puts them in order in place.
+    void keepHostOrder() { keepHostOrder_ = true; }
+    bool inHostOrder() const { return inHostOrder_; }
+    void toEngineOrder();
+
 private:
+    bool keepHostOrder_ = false;
+    bool inHostOrder_ = false;
     // After a request: takes the receiver's bitmap (when the request ran).
     bool fillFromReceiver(bool requested);
 };

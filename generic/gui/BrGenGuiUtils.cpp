@@ -1,5 +1,6 @@
 #include "generic/gui/BrGenGuiUtils.h"
 
+#include "engine/render/TextureAtlas.h"
 #include "engine/render/TextureReloadRegistry.h"
 #include "generic/gui/BrGenGuiImage.h"
 #include "generic/gui/GenNativeBitmapDC.h"
@@ -18,14 +19,25 @@ int wholePixels(float size) {
 }
 
 // Makes a texture from an image that `fill` draws. The registry keeps the image
-// alive for reloads; the builder's own reference is dropped either way.
+// alive for reloads; the builder's own reference is dropped either way. While
+// pictures go into atlas pages, the host's pixels are put in order as they
+// are copied into the page (one pass less over them); a picture that does not
+// go into a page is put in order and made as any other.
 template <class Fill>
 Texture2D* textureFromHostImage(Fill fill) {
     auto* image = new BrGenGuiImage();
     Texture2D* texture = nullptr;
+    if (engine::TextureAtlas::getInstance().isPlacingNewImages()) image->keepHostOrder();
     if (fill(*image)) {
-        texture = Texture2D::createWithImage(image);
-        if (texture) engine::TextureReloadRegistry::getInstance().registerImage(texture, image);
+        if (image->inHostOrder()) {
+            texture = Texture2D::createInAtlasFromArgb(image->getData(), image->getWidth(), image->getHeight(),
+                                                       image->isPremultipliedAlpha());
+        }
+        if (!texture) {
+            image->toEngineOrder();
+            texture = Texture2D::createWithImage(image);
+            if (texture) engine::TextureReloadRegistry::getInstance().registerImage(texture, image);
+        }
     }
     image->release();
     return texture;

@@ -590,3 +590,177 @@ TEST_F(AtlasRenderTest, QuadsWhollyOutsideTheTargetAreDroppedAndTheRestDrawAsBef
     image->release();
     target->release();
 }
+
+TEST_F(AtlasRenderTest, APageMadeAfterOneWasDeletedTakesItsTextureAndShowsOnlyItsOwnPictures) {
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    const int pageSize = atlas.getPageSize();
+    atlas.setPageSize(256);
+    const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255);
+    auto make = [](int count, int side, Color4B color) {
+        std::vector<Texture2D*> made;
+        for (int i = 0; i < count; ++i) {
+            made.push_back(Texture2D::createWithDataInAtlas(std::vector<Color4B>(side * side, color).data(), side,
+                                                            side, true));
+            made.back()->retain();
+        }
+        return made;
+    };
+    auto drop = [this](std::vector<Texture2D*>& textures) {
+        scene_->removeAllChildren();
+        for (Texture2D* t : textures) t->release();
+        textures.clear();
+        engine::AutoreleasePool::getInstance().drain();
+    };
+    struct Case {
+        const char* what;
+        int count, side;
+    };
+    // One picture: the page is sent in parts; sixteen 48 x 48 fill it and it
+    // is sent whole.
+    for (const Case& c : {Case{"one picture", 1, 40}, Case{"a full page", 16, 48}}) {
+        // The page before: sixteen red pictures filling it, drawn once.
+        std::vector<Texture2D*> before = make(16, 48, red);
+        scene_->addChild(Sprite::create(before[5]));
+        frame();
+        const GLuint old = before[0]->getName();
+        ASSERT_NE(old, 0u);
+        drop(before);
+        ASSERT_EQ(atlas.getPageCount(), 0u);
+
+        std::vector<Texture2D*> now = make(c.count, c.side, blue);
+        // At 1/128 the smallest levels show, where neighbours mix: what the
+        // old page held there must be gone too.
+        for (float scale : {1.0f, 0.25f, 0.0625f, 1.0f / 128.0f}) {
+            scene_->removeAllChildren();
+            Sprite* s = Sprite::create(now.back());
+            s->setScale(scale);
+            s->setPosition(Point(40.5f, 40.5f));
+            scene_->addChild(s);
+            frame();
+            EXPECT_EQ(now.back()->getName(), old) << c.what << ": the deleted page's texture is taken";
+            int bluest = 0, reddest = 0;
+            for (const Color4B& p : framePixels()) {
+                reddest = std::max(reddest, static_cast<int>(p.r));
+                bluest = std::max(bluest, static_cast<int>(p.b));
+            }
+            EXPECT_EQ(reddest, 0) << c.what << ": the old pictures show at scale " << scale;
+            EXPECT_GE(bluest, scale >= 0.0625f ? 250 : 1) << c.what << ": the picture shows at scale " << scale;
+        }
+        // Not taken by the next frame: deleted then.
+        drop(now);
+        frame();
+        EXPECT_EQ(glIsTexture(old), GL_FALSE) << c.what;
+    }
+    atlas.setPageSize(pageSize);
+}
+
+TEST_F(AtlasRenderTest, APictureThatReturnsToAPageLeftByItsSequenceShowsAtEveryLevel) {
+    // A page's levels are made in the background once a sequence of
+    // pictures moves on to another page; a later picture that goes back
+    // to it still shows, down to its smallest levels.
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    const int pageSize = atlas.getPageSize();
+    atlas.setPageSize(256);
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    // Three quarters of the first page.
+    std::vector<Texture2D*> reds;
+    for (int i = 0; i < 3; ++i) reds.push_back(inAtlas(std::vector<Color4B>(100 * 100, red), 100, 100));
+    // Too wide for the quarter left: a second page, four rows of them.
+    std::vector<Texture2D*> blues;
+    for (int i = 0; i < 4; ++i) blues.push_back(inAtlas(std::vector<Color4B>(200 * 40, blue), 200, 40));
+    ASSERT_EQ(atlas.getPageCount(), 2u);
+    ASSERT_NE(blues[0]->getAtlasPage(), reds[0]->getAtlasPage());
+    // No room in the second page: back to the quarter of the first.
+    Texture2D* back = inAtlas(std::vector<Color4B>(100 * 100, green), 100, 100);
+    ASSERT_EQ(back->getAtlasPage(), reds[0]->getAtlasPage());
+    struct Shown {
+        Texture2D* texture;
+        Color4B color;
+    };
+    for (const Shown& shown : {Shown{back, green}, Shown{reds[1], red}, Shown{blues[3], blue}}) {
+        for (float scale : {1.0f, 0.25f, 0.0625f}) {
+            scene_->removeAllChildren();
+            Sprite* s = Sprite::create(shown.texture);
+            s->setScale(scale);
+            s->setPosition(Point(40.0f, 40.0f));
+            scene_->addChild(s);
+            frame();
+            EXPECT_TRUE(render_test::colorNear(pixel(40, 40), shown.color, 8))
+                << "colour " << int(shown.color.r) << "," << int(shown.color.g) << "," << int(shown.color.b)
+                << " at scale " << scale;
+        }
+    }
+    scene_->removeAllChildren();
+    atlas.setPageSize(pageSize);
+}
+
+TEST_F(AtlasRenderTest, ManyPicturesPlacedInAFullSizePageShowTheirOwnColourFarBelowTheirSize) {
+    // Hundreds of pictures in one page of the default size, its levels
+    // made at the upload: each shows its own colour at 1/4 and 1/16.
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    ASSERT_EQ(atlas.getPageSize(), TextureAtlas::kDefaultPageSize);
+    const int count = 420;
+    auto colorOf = [](int i) {
+        return Color4B(static_cast<std::uint8_t>(40 + i * 37 % 200), static_cast<std::uint8_t>(30 + i * 53 % 210),
+                       static_cast<std::uint8_t>(20 + i * 91 % 220), 255);
+    };
+    std::vector<Texture2D*> pictures;
+    for (int i = 0; i < count; ++i) pictures.push_back(inAtlas(std::vector<Color4B>(64 * 64, colorOf(i)), 64, 64));
+    ASSERT_EQ(atlas.getPageCount(), 1u);
+    for (int i = 0; i < count; i += 13) {
+        for (float scale : {0.25f, 0.0625f}) {
+            scene_->removeAllChildren();
+            Sprite* s = Sprite::create(pictures[static_cast<std::size_t>(i)]);
+            s->setScale(scale);
+            s->setPosition(Point(40.0f, 40.0f));
+            scene_->addChild(s);
+            frame();
+            EXPECT_TRUE(render_test::colorNear(pixel(40, 40), colorOf(i), 3)) << "picture " << i << " at " << scale;
+        }
+    }
+    scene_->removeAllChildren();
+}
+
+TEST_F(AtlasRenderTest, HostOrderedTexelsArePutInOrderAsTheyGoIntoAPage) {
+    // Alpha, red, green, blue as a host hands them over: the same picture
+    // as from red, green, blue, alpha; what cannot go into a page is refused.
+    struct Case {
+        int wide, high;
+        bool fits;
+    } cases[] = {{13, 9, true}, {1, 1, true}, {1100, 1100, false}};
+    for (const Case& c : cases) {
+        std::vector<Color4B> rgba = pattern(c.wide, c.high, 2);
+        for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i].a = static_cast<std::uint8_t>(i % 2 ? 255 : 128);
+        for (Color4B& t : rgba) {
+            // Premultiplied.
+            t.r = static_cast<std::uint8_t>(t.r * t.a / 255);
+            t.g = static_cast<std::uint8_t>(t.g * t.a / 255);
+            t.b = static_cast<std::uint8_t>(t.b * t.a / 255);
+        }
+        std::vector<Color4B> argb;
+        for (const Color4B& t : rgba) argb.emplace_back(t.a, t.r, t.g, t.b);
+        Texture2D* fromArgb = Texture2D::createInAtlasFromArgb(argb.data(), c.wide, c.high, true);
+        if (!c.fits) {
+            EXPECT_EQ(fromArgb, nullptr) << c.wide << " x " << c.high;
+            continue;
+        }
+        ASSERT_NE(fromArgb, nullptr);
+        keep(fromArgb);
+        EXPECT_TRUE(fromArgb->isInAtlas());
+        Texture2D* fromRgba = inAtlas(rgba, c.wide, c.high);
+        std::vector<std::vector<Color4B>> shown;
+        for (Texture2D* t : {fromArgb, fromRgba}) {
+            scene_->removeAllChildren();
+            Sprite* s = Sprite::create(t);
+            s->setAnchorPoint(Point(0, 0));
+            s->setPosition(Point(5, 5));
+            scene_->addChild(s);
+            frame();
+            shown.push_back(framePixels());
+        }
+        EXPECT_EQ(countDifferent(shown[0], shown[1], 0), 0) << c.wide << " x " << c.high;
+        EXPECT_TRUE(render_test::colorNear(pixel(5, 5 + c.high - 1), Color4B(rgba[0].r, rgba[0].g, rgba[0].b, 255), 2))
+            << "its first texel where it should be";
+    }
+    scene_->removeAllChildren();
+}

@@ -116,3 +116,36 @@ TEST(MipChainTest, APageSizedRebuildSharedAmongThreadsMatchesTheMeanOfEveryFourT
         EXPECT_TRUE(std::equal(chain.data(level), chain.data(level) + edge * edge * 4, again.data(level))) << level;
     }
 }
+
+TEST(MipChainTest, ClearingWhatUpdatesReachedLeavesEveryLevelTransparent) {
+    // Pictures written into level 0 within `touched` and carried down: a
+    // clear of `touched` leaves the chain as a fresh one, whatever the
+    // rectangles' parity.
+    struct Case {
+        MipChain::Region touched;
+        std::vector<MipChain::Region> pictures;
+    } cases[] = {
+        {{0, 0, 128, 128}, {{0, 0, 128, 128}}},
+        {{16, 32, 80, 48}, {{16, 32, 40, 20}, {60, 50, 36, 30}}},
+        {{3, 5, 61, 99}, {{3, 5, 7, 9}, {40, 70, 24, 34}}},
+        {{100, 0, 28, 128}, {{100, 0, 28, 128}}},
+    };
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> byte(1, 255);
+    for (const Case& c : cases) {
+        MipChain chain(128);
+        for (const MipChain::Region& r : c.pictures) {
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x)
+                    for (int k = 0; k < 4; ++k) chain.data()[(y * 128 + x) * 4 + k] = static_cast<std::uint8_t>(byte(random));
+            chain.update(r);
+        }
+        chain.clear(c.touched);
+        for (int level = 0; level < chain.getLevelCount(); ++level) {
+            const int edge = chain.getEdge(level);
+            const std::uint8_t* texels = chain.data(level);
+            EXPECT_TRUE(std::all_of(texels, texels + edge * edge * 4, [](std::uint8_t v) { return v == 0; }))
+                << "touched at " << c.touched.x << ", " << c.touched.y << ", level " << level;
+        }
+    }
+}
