@@ -12,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/platform/Clock.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
@@ -186,6 +187,9 @@ protected:
 
     LogCapture quiet_;  // the host calls all fall back here
     TempDir dir_;
+    // Play time is read in whole seconds: the wall clock would let a slow
+    // start (a loaded machine) add one.
+    engine::ScopedManualClock clock_{1.7e9};
 };
 
 }  // namespace
