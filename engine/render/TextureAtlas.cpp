@@ -1,10 +1,13 @@
 #include "engine/render/TextureAtlas.h"
 
+#include <EGL/egl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <system_error>
+#include <mutex>
 #include <thread>
 
 #include "engine/platform/Log.h"
@@ -27,9 +30,110 @@ const char* kTag = "TextureAtlas";
 // every level is cheaper than many small ones.
 constexpr std::size_t kMaxDirtyRects = 64;
 
+namespace {
+
+// A context sharing the objects of the one current on the drawing thread,
+// for a thread of its own to allocate page textures on: the driver's
+// allocation of a fresh mipmapped page (its memory found and cleared) costs
+// several times filling it, and is done there while the drawing thread goes
+// on placing the pictures the host draws. Made for one context generation;
+// where it cannot be made (no EGL context current, no configuration or
+// surface for it), pages are allocated on the drawing thread as before.
+class AllocationContext {
+public:
+    // For the context current on this thread; false when there is none to
+    // be had (then it is not tried again until the context changes).
+    bool prepare(unsigned generation) {
+        // Only the drawing thread changes what is read here.
+        if (generation_ == generation) return context_ != EGL_NO_CONTEXT;
+        // An allocation under way finishes with the context it has.
+        std::lock_guard<std::mutex> lock(mutex_);
+        destroy();
+        generation_ = generation;
+        const EGLDisplay display = eglGetCurrentDisplay();
+        const EGLContext shared = eglGetCurrentContext();
+        if (display == EGL_NO_DISPLAY || shared == EGL_NO_CONTEXT) return false;
+        EGLint configId = 0;
+        if (!eglQueryContext(display, shared, EGL_CONFIG_ID, &configId)) return false;
+        const EGLint wanted[] = {EGL_CONFIG_ID, configId, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint found = 0;
+        if (!eglChooseConfig(display, wanted, &config, 1, &found) || found != 1) return false;
+        const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+        const EGLContext context = eglCreateContext(display, config, shared, attributes);
+        if (context == EGL_NO_CONTEXT) {
+            logPrint(kLogWarn, "TextureAtlas",
+                     "no context sharing the current one (0x%04x): pages are allocated at their upload", eglGetError());
+            return false;
+        }
+        // Surfaceless where offered, else a 1 x 1 pbuffer.
+        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+        EGLSurface surface = EGL_NO_SURFACE;
+        if (!extensions || !std::strstr(extensions, "EGL_KHR_surfaceless_context")) {
+            const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+            surface = eglCreatePbufferSurface(display, config, size);
+            if (surface == EGL_NO_SURFACE) {
+                logPrint(kLogWarn, "TextureAtlas", "no surface for the allocation context: pages are allocated at their upload");
+                eglDestroyContext(display, context);
+                return false;
+            }
+        }
+        display_ = display;
+        context_ = context;
+        surface_ = surface;
+        return true;
+    }
+
+    // On the allocating thread, around its work, holding mutex().
+    std::mutex& mutex() { return mutex_; }
+    unsigned generation() const { return generation_; }
+    bool bind() const {
+        return context_ != EGL_NO_CONTEXT && eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
+    }
+    void unbind() const {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        // The thread ends: its EGL state goes with it.
+        eglReleaseThread();
+    }
+
+private:
+    void destroy() {
+        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+        context_ = EGL_NO_CONTEXT;
+        surface_ = EGL_NO_SURFACE;
+        display_ = EGL_NO_DISPLAY;
+    }
+
+    std::mutex mutex_;  // one allocation at a time holds the context
+    unsigned generation_ = 0;  // 0: never prepared
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLContext context_ = EGL_NO_CONTEXT;
+    EGLSurface surface_ = EGL_NO_SURFACE;
+};
+
+// Never destroyed, like the atlas (pages report to it during static
+// destruction).
+AllocationContext& allocationContext() {
+    static AllocationContext* context = new AllocationContext();
+    return *context;
+}
+
+void setPageParameters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
 struct TextureAtlasPage {
     explicit TextureAtlasPage(int edge) : size(edge), packer(edge, edge, TextureAtlas::kGranularity), mips(edge) {}
-    ~TextureAtlasPage() { finishMips(); }
+    ~TextureAtlasPage() {
+        finishMips();
+        dropTexture();
+    }
     TextureAtlasPage(const TextureAtlasPage&) = delete;
     TextureAtlasPage& operator=(const TextureAtlasPage&) = delete;
 
@@ -69,6 +173,58 @@ struct TextureAtlasPage {
         } catch (const std::system_error&) {
             // No thread to be had: the upload makes them.
         }
+    }
+
+    // A GL texture of the page's size, every level allocated and the
+    // page's parameters set, made on a thread with the shared allocation
+    // context when the page was made with no deleted page's texture to
+    // take. The upload takes it, waiting for it if need be.
+    std::thread textureWorker;
+    GLuint preparedName = 0;
+    unsigned preparedGeneration = 0;
+    void startTexture() {
+        try {
+            textureWorker = std::thread([this] {
+                AllocationContext& context = allocationContext();
+                std::lock_guard<std::mutex> lock(context.mutex());
+                if (!context.bind()) return;
+                GLuint made = 0;
+                glGenTextures(1, &made);
+                if (made != 0) {
+                    glBindTexture(GL_TEXTURE_2D, made);
+                    setPageParameters();
+                    for (int level = 0, edge = size;; ++level, edge /= 2) {
+                        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                        if (edge == 1) break;
+                    }
+                    glBindTexture(GL_TEXTURE_2D, 0);
+                    if (glGetError() != GL_NO_ERROR) {
+                        glDeleteTextures(1, &made);
+                        made = 0;
+                    }
+                    // Complete before the drawing thread uses it.
+                    glFinish();
+                }
+                context.unbind();
+                preparedName = made;
+                // The context's objects are those of its generation's.
+                preparedGeneration = context.generation();
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the upload allocates it.
+        }
+    }
+    // The prepared texture, if one was made for the current context.
+    GLuint takeTexture() {
+        if (textureWorker.joinable()) textureWorker.join();
+        const GLuint name = preparedName;
+        preparedName = 0;
+        if (name != 0 && preparedGeneration != Renderer::getInstance().getContextGeneration()) return 0;
+        return name;
+    }
+    void dropTexture() {
+        const GLuint name = takeTexture();
+        if (name != 0 && Renderer::hasCurrentContext()) GLStateCache::deleteTexture(name);
     }
 
     std::uint8_t* pixels() { return mips.data(0); }
@@ -132,6 +288,16 @@ TextureAtlasPage* TextureAtlas::newPage() {
     } else {
         page = new TextureAtlasPage(edge);
     }
+    // Its GL texture allocated meanwhile on a thread of its own, unless a
+    // deleted page's is there to take.
+    const unsigned generation = Renderer::getInstance().getContextGeneration();
+    const bool spareTexture = std::any_of(spareTextures_.begin(), spareTextures_.end(), [&](const SpareTexture& t) {
+        return t.edge == edge && t.generation == generation;
+    });
+    if (!spareTexture && backgroundAllocation_ && Renderer::hasCurrentContext() &&
+        allocationContext().prepare(generation)) {
+        page->startTexture();
+    }
     pages_.push_back(page);
     return page;
 }
@@ -146,6 +312,7 @@ void TextureAtlas::deletePage(TextureAtlasPage* page) {
     // memory in use already costs a new page neither its allocation nor the
     // system's first touch of every texel.
     page->finishMips();
+    page->dropTexture();
     const MipChain::Region touched = page->touched;
     page->name = 0;
     page->generation = 0;
@@ -386,7 +553,8 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
     // the page's parameters already.
     bool allocated = false;
     if (fresh) {
-        GLuint name = takeSpareTexture(page->size);
+        GLuint name = page->takeTexture();
+        if (name == 0) name = takeSpareTexture(page->size);
         allocated = name != 0;
         if (!allocated) glGenTextures(1, &name);
         if (name == 0) {
@@ -396,12 +564,7 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
         page->name = name;
         page->generation = Renderer::getInstance().getContextGeneration();
         GLStateCache::bindTexture2D(name);
-        if (!allocated) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
+        if (!allocated) setPageParameters();
     } else {
         GLStateCache::bindTexture2D(page->name);
     }
@@ -540,6 +703,11 @@ void TextureAtlas::uploadPendingPages() {
 std::size_t TextureAtlas::reloadAllPages() {
     // Their names died with the old context.
     spareTextures_.clear();
+    // The allocation context shares the new one's objects from now on (the
+    // old one, and the old objects it kept alive, go).
+    // Allocations still under way for the old one are dropped.
+    for (TextureAtlasPage* page : pages_) page->takeTexture();
+    if (backgroundAllocation_) allocationContext().prepare(Renderer::getInstance().getContextGeneration());
     std::size_t refilled = 0;
     for (TextureAtlasPage* page : pages_) {
         // The old name died with its context.

@@ -115,6 +115,12 @@ public:
     void setPageSize(int size);
     int getPageSize() const { return pageSize_; }
 
+    // Whether a new page's GL texture is allocated on a thread of its own
+    // (with a context sharing the current one's objects) while pictures go
+    // into the page; on by default. Off, its first upload allocates it.
+    void setBackgroundAllocation(bool on) { backgroundAllocation_ = on; }
+    bool isBackgroundAllocation() const { return backgroundAllocation_; }
+
     struct PageInfo {
         int size = 0;
         GLuint name = 0;
@@ -150,6 +156,7 @@ private:
     std::size_t compactions_ = 0;
     long long uploadedTexels_ = 0;
     int placementScopes_ = 0;
+    bool backgroundAllocation_ = true;
     TextureAtlasPage* filling_ = nullptr;  // took the last picture
     std::vector<Texture2D*> waiting_;      // retained
     // GL textures of pages deleted since the last frame's upload, every
