@@ -3,9 +3,11 @@
 #include <EGL/egl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <system_error>
 #include <mutex>
 #include <thread>
@@ -128,11 +130,75 @@ void setPageParameters() {
 
 }  // namespace
 
+// A GL texture of a page's size, every level allocated and the page's
+// parameters set, made on a thread with the shared allocation context: for
+// a page made with no deleted page's texture to take, or ahead of the page
+// the pictures made in a sequence will need next. The upload takes it,
+// waiting for it if need be.
+struct PageTextureJob {
+    int edge = 0;
+    std::thread worker;
+    std::atomic<bool> done{false};
+    GLuint name = 0;
+    unsigned generation = 0;
+
+    bool started() const { return worker.joinable() || name != 0; }
+    void start(int size) {
+        edge = size;
+        done = false;
+        try {
+            worker = std::thread([this] {
+                AllocationContext& context = allocationContext();
+                std::lock_guard<std::mutex> lock(context.mutex());
+                GLuint made = 0;
+                if (context.bind()) {
+                    glGenTextures(1, &made);
+                    if (made != 0) {
+                        glBindTexture(GL_TEXTURE_2D, made);
+                        setPageParameters();
+                        for (int level = 0, side = edge;; ++level, side /= 2) {
+                            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                         nullptr);
+                            if (side == 1) break;
+                        }
+                        glBindTexture(GL_TEXTURE_2D, 0);
+                        if (glGetError() != GL_NO_ERROR) {
+                            glDeleteTextures(1, &made);
+                            made = 0;
+                        }
+                        // Complete before the drawing thread uses it.
+                        glFinish();
+                    }
+                    context.unbind();
+                }
+                name = made;
+                // The context's objects are those of its generation's.
+                generation = context.generation();
+                done = true;
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the upload allocates it.
+        }
+    }
+    // The texture, if one was made for the current context.
+    GLuint take() {
+        if (worker.joinable()) worker.join();
+        const GLuint made = name;
+        name = 0;
+        if (made != 0 && generation != Renderer::getInstance().getContextGeneration()) return 0;
+        return made;
+    }
+    void drop() {
+        const GLuint made = take();
+        if (made != 0 && Renderer::hasCurrentContext()) GLStateCache::deleteTexture(made);
+    }
+};
+
 struct TextureAtlasPage {
     explicit TextureAtlasPage(int edge) : size(edge), packer(edge, edge, TextureAtlas::kGranularity), mips(edge) {}
     ~TextureAtlasPage() {
         finishMips();
-        dropTexture();
+        texture->drop();
     }
     TextureAtlasPage(const TextureAtlasPage&) = delete;
     TextureAtlasPage& operator=(const TextureAtlasPage&) = delete;
@@ -175,57 +241,10 @@ struct TextureAtlasPage {
         }
     }
 
-    // A GL texture of the page's size, every level allocated and the
-    // page's parameters set, made on a thread with the shared allocation
-    // context when the page was made with no deleted page's texture to
-    // take. The upload takes it, waiting for it if need be.
-    std::thread textureWorker;
-    GLuint preparedName = 0;
-    unsigned preparedGeneration = 0;
-    void startTexture() {
-        try {
-            textureWorker = std::thread([this] {
-                AllocationContext& context = allocationContext();
-                std::lock_guard<std::mutex> lock(context.mutex());
-                if (!context.bind()) return;
-                GLuint made = 0;
-                glGenTextures(1, &made);
-                if (made != 0) {
-                    glBindTexture(GL_TEXTURE_2D, made);
-                    setPageParameters();
-                    for (int level = 0, edge = size;; ++level, edge /= 2) {
-                        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-                        if (edge == 1) break;
-                    }
-                    glBindTexture(GL_TEXTURE_2D, 0);
-                    if (glGetError() != GL_NO_ERROR) {
-                        glDeleteTextures(1, &made);
-                        made = 0;
-                    }
-                    // Complete before the drawing thread uses it.
-                    glFinish();
-                }
-                context.unbind();
-                preparedName = made;
-                // The context's objects are those of its generation's.
-                preparedGeneration = context.generation();
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: the upload allocates it.
-        }
-    }
-    // The prepared texture, if one was made for the current context.
-    GLuint takeTexture() {
-        if (textureWorker.joinable()) textureWorker.join();
-        const GLuint name = preparedName;
-        preparedName = 0;
-        if (name != 0 && preparedGeneration != Renderer::getInstance().getContextGeneration()) return 0;
-        return name;
-    }
-    void dropTexture() {
-        const GLuint name = takeTexture();
-        if (name != 0 && Renderer::hasCurrentContext()) GLStateCache::deleteTexture(name);
-    }
+    // Its GL texture made on a thread of its own (see PageTextureJob); its
+    // own job, or the one made ahead, handed on whole (the thread writes
+    // into the job it was started for).
+    std::unique_ptr<PageTextureJob> texture{new PageTextureJob()};
 
     std::uint8_t* pixels() { return mips.data(0); }
     void touch(int x, int y, int w, int h) {
@@ -261,6 +280,8 @@ struct TextureAtlasPage {
     bool isCurrent() const { return name != 0 && generation == Renderer::getInstance().getContextGeneration(); }
 };
 
+TextureAtlas::TextureAtlas() : ahead_(new PageTextureJob()) {}
+
 TextureAtlas& TextureAtlas::getInstance() {
     // Never destroyed: textures released during static destruction report here.
     static TextureAtlas* instance = new TextureAtlas();
@@ -294,9 +315,14 @@ TextureAtlasPage* TextureAtlas::newPage() {
     const bool spareTexture = std::any_of(spareTextures_.begin(), spareTextures_.end(), [&](const SpareTexture& t) {
         return t.edge == edge && t.generation == generation;
     });
-    if (!spareTexture && backgroundAllocation_ && Renderer::hasCurrentContext() &&
-        allocationContext().prepare(generation)) {
-        page->startTexture();
+    if (ahead_->started() && ahead_->edge == edge) {
+        // The job made ahead becomes the page's, its unstarted one the next.
+        PageTextureJob* own = page->texture.release();
+        page->texture.reset(ahead_);
+        ahead_ = own;
+    } else if (!spareTexture && backgroundAllocation_ && Renderer::hasCurrentContext() &&
+               allocationContext().prepare(generation)) {
+        page->texture->start(edge);
     }
     pages_.push_back(page);
     return page;
@@ -312,7 +338,7 @@ void TextureAtlas::deletePage(TextureAtlasPage* page) {
     // memory in use already costs a new page neither its allocation nor the
     // system's first touch of every texel.
     page->finishMips();
-    page->dropTexture();
+    page->texture->drop();
     const MipChain::Region touched = page->touched;
     page->name = 0;
     page->generation = 0;
@@ -522,6 +548,13 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba, bool argb) {
     // its whole levels are needed for its first upload.
     if (filling_ && filling_ != target && (!filling_->isCurrent() || filling_->allDirty)) filling_->startMips();
     filling_ = target;
+    // A sequence that has filled a quarter of a new page will likely need
+    // another: its texture is made meanwhile, so that the page the sequence
+    // ends in costs no allocation at the end either.
+    if (!ahead_->started() && backgroundAllocation_ && !target->isCurrent() && target->texture->started() &&
+        target->packer.getUsedArea() * 4 >= pageArea && Renderer::hasCurrentContext()) {
+        ahead_->start(edge);
+    }
     // The standalone GL texture is no longer needed.
     if (texture->name_ != 0 && texture->contextGeneration_ == Renderer::getInstance().getContextGeneration() &&
         Renderer::hasCurrentContext()) {
@@ -553,7 +586,7 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
     // the page's parameters already.
     bool allocated = false;
     if (fresh) {
-        GLuint name = page->takeTexture();
+        GLuint name = page->texture->take();
         if (name == 0) name = takeSpareTexture(page->size);
         allocated = name != 0;
         if (!allocated) glGenTextures(1, &name);
@@ -696,6 +729,9 @@ void TextureAtlas::uploadPendingPages() {
         for (Texture2D* texture : done) texture->release();
     }
     for (TextureAtlasPage* page : pages_) upload(page);
+    // A texture made ahead that no page took by this frame goes (once made:
+    // the frame does not wait for it).
+    if (ahead_->started() && ahead_->done) ahead_->drop();
     dropSpareTextures();
     dropSparePages();
 }
@@ -706,7 +742,8 @@ std::size_t TextureAtlas::reloadAllPages() {
     // The allocation context shares the new one's objects from now on (the
     // old one, and the old objects it kept alive, go).
     // Allocations still under way for the old one are dropped.
-    for (TextureAtlasPage* page : pages_) page->takeTexture();
+    for (TextureAtlasPage* page : pages_) page->texture->take();
+    ahead_->take();
     if (backgroundAllocation_) allocationContext().prepare(Renderer::getInstance().getContextGeneration());
     std::size_t refilled = 0;
     for (TextureAtlasPage* page : pages_) {

@@ -10,6 +10,7 @@ namespace engine {
 class Image;
 class Texture2D;
 struct TextureAtlasPage;
+struct PageTextureJob;
 
 // Shared pages for small textures made from raw RGBA (host bitmaps: dots,
 // stars, halos, line segments), so that sprites of many small pictures draw
@@ -141,7 +142,7 @@ public:
     int pageSizeOf(const TextureAtlasPage* page) const;
 
 private:
-    TextureAtlas() = default;
+    TextureAtlas();
     TextureAtlasPage* newPage();
     bool compactInto(TextureAtlasPage* page, Texture2D* texture, int w, int h, int& x, int& y);
     void place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, bool argb, int x, int y, int w, int h);
@@ -157,6 +158,8 @@ private:
     long long uploadedTexels_ = 0;
     int placementScopes_ = 0;
     bool backgroundAllocation_ = true;
+    // The texture being made for the page a sequence will need next.
+    PageTextureJob* ahead_;
     TextureAtlasPage* filling_ = nullptr;  // took the last picture
     std::vector<Texture2D*> waiting_;      // retained
     // GL textures of pages deleted since the last frame's upload, every
