@@ -49,7 +49,13 @@ struct PageTextureJob;
 // first touch of every texel; its GL texture spares it the driver's
 // allocation, which costs more than filling it, and is filled as a fresh
 // one (texels outside what its pictures touched keep what the old
-// page held, never sampled either). A texture placed from the image
+// page held, never sampled either). Without such a texture, a new page's
+// GL texture is allocated on a thread of its own, with a context sharing the
+// drawing context's objects, while the pictures go into the page; and once
+// a page made so is a quarter full, the texture of the page the sequence
+// will likely need next is allocated the same way (taken by that page, or
+// deleted at the frame if none came), so the page a sequence ends in costs
+// no allocation at the end either. A texture placed from the image
 // registered for it in TextureReloadRegistry has that registration dropped,
 // since the page now holds its pixels.
 //
