@@ -315,12 +315,14 @@ TextureAtlasPage* TextureAtlas::newPage() {
     const bool spareTexture = std::any_of(spareTextures_.begin(), spareTextures_.end(), [&](const SpareTexture& t) {
         return t.edge == edge && t.generation == generation;
     });
-    if (ahead_->started() && ahead_->edge == edge) {
+    if (spareTexture) {
+        // The upload takes it.
+    } else if (ahead_->started() && ahead_->edge == edge) {
         // The job made ahead becomes the page's, its unstarted one the next.
         PageTextureJob* own = page->texture.release();
         page->texture.reset(ahead_);
         ahead_ = own;
-    } else if (!spareTexture && backgroundAllocation_ && Renderer::hasCurrentContext() &&
+    } else if (backgroundAllocation_ && Renderer::hasCurrentContext() &&
                allocationContext().prepare(generation)) {
         page->texture->start(edge);
     }
