@@ -1,7 +1,5 @@
 #include "engine/render/TextureAtlas.h"
 
-#include <EGL/egl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include <thread>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/SharedGLContext.h"
 #include "engine/render/AtlasPacker.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Image.h"
@@ -33,93 +32,6 @@ const char* kTag = "TextureAtlas";
 constexpr std::size_t kMaxDirtyRects = 64;
 
 namespace {
-
-// A context sharing the objects of the one current on the drawing thread,
-// for a thread of its own to allocate page textures on: the driver's
-// allocation of a fresh mipmapped page (its memory found and cleared) costs
-// several times filling it, and is done there while the drawing thread goes
-// on placing the pictures the host draws. Made for one context generation;
-// where it cannot be made (no EGL context current, no configuration or
-// surface for it), pages are allocated on the drawing thread as before.
-class AllocationContext {
-public:
-    // For the context current on this thread; false when there is none to
-    // be had (then it is not tried again until the context changes).
-    bool prepare(unsigned generation) {
-        // Only the drawing thread changes what is read here.
-        if (generation_ == generation) return context_ != EGL_NO_CONTEXT;
-        // An allocation under way finishes with the context it has.
-        std::lock_guard<std::mutex> lock(mutex_);
-        destroy();
-        generation_ = generation;
-        const EGLDisplay display = eglGetCurrentDisplay();
-        const EGLContext shared = eglGetCurrentContext();
-        if (display == EGL_NO_DISPLAY || shared == EGL_NO_CONTEXT) return false;
-        EGLint configId = 0;
-        if (!eglQueryContext(display, shared, EGL_CONFIG_ID, &configId)) return false;
-        const EGLint wanted[] = {EGL_CONFIG_ID, configId, EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint found = 0;
-        if (!eglChooseConfig(display, wanted, &config, 1, &found) || found != 1) return false;
-        const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-        const EGLContext context = eglCreateContext(display, config, shared, attributes);
-        if (context == EGL_NO_CONTEXT) {
-            logPrint(kLogWarn, "TextureAtlas",
-                     "no context sharing the current one (0x%04x): pages are allocated at their upload", eglGetError());
-            return false;
-        }
-        // Surfaceless where offered, else a 1 x 1 pbuffer.
-        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-        EGLSurface surface = EGL_NO_SURFACE;
-        if (!extensions || !std::strstr(extensions, "EGL_KHR_surfaceless_context")) {
-            const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
-            surface = eglCreatePbufferSurface(display, config, size);
-            if (surface == EGL_NO_SURFACE) {
-                logPrint(kLogWarn, "TextureAtlas", "no surface for the allocation context: pages are allocated at their upload");
-                eglDestroyContext(display, context);
-                return false;
-            }
-        }
-        display_ = display;
-        context_ = context;
-        surface_ = surface;
-        return true;
-    }
-
-    // On the allocating thread, around its work, holding mutex().
-    std::mutex& mutex() { return mutex_; }
-    unsigned generation() const { return generation_; }
-    bool bind() const {
-        return context_ != EGL_NO_CONTEXT && eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
-    }
-    void unbind() const {
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        // The thread ends: its EGL state goes with it.
-        eglReleaseThread();
-    }
-
-private:
-    void destroy() {
-        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-        context_ = EGL_NO_CONTEXT;
-        surface_ = EGL_NO_SURFACE;
-        display_ = EGL_NO_DISPLAY;
-    }
-
-    std::mutex mutex_;  // one allocation at a time holds the context
-    unsigned generation_ = 0;  // 0: never prepared
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLContext context_ = EGL_NO_CONTEXT;
-    EGLSurface surface_ = EGL_NO_SURFACE;
-};
-
-// Never destroyed, like the atlas (pages report to it during static
-// destruction).
-AllocationContext& allocationContext() {
-    static AllocationContext* context = new AllocationContext();
-    return *context;
-}
 
 void setPageParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -148,7 +60,7 @@ struct PageTextureJob {
         done = false;
         try {
             worker = std::thread([this] {
-                AllocationContext& context = allocationContext();
+                SharedGLContext& context = SharedGLContext::getInstance();
                 std::lock_guard<std::mutex> lock(context.mutex());
                 GLuint made = 0;
                 if (context.bind()) {
@@ -323,7 +235,7 @@ TextureAtlasPage* TextureAtlas::newPage() {
         page->texture.reset(ahead_);
         ahead_ = own;
     } else if (backgroundAllocation_ && Renderer::hasCurrentContext() &&
-               allocationContext().prepare(generation)) {
+               SharedGLContext::getInstance().prepare(generation)) {
         page->texture->start(edge);
     }
     pages_.push_back(page);
@@ -746,7 +658,7 @@ std::size_t TextureAtlas::reloadAllPages() {
     // Allocations still under way for the old one are dropped.
     for (TextureAtlasPage* page : pages_) page->texture->take();
     ahead_->take();
-    if (backgroundAllocation_) allocationContext().prepare(Renderer::getInstance().getContextGeneration());
+    if (backgroundAllocation_) SharedGLContext::getInstance().prepare(Renderer::getInstance().getContextGeneration());
     std::size_t refilled = 0;
     for (TextureAtlasPage* page : pages_) {
         // The old name died with its context.
