@@ -1,13 +1,17 @@
 #include "engine/render/TextureAtlas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <system_error>
+#include <mutex>
 #include <thread>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/SharedGLContext.h"
 #include "engine/render/AtlasPacker.h"
 #include "engine/render/GLStateCache.h"
 #include "engine/render/Image.h"
@@ -27,9 +31,87 @@ const char* kTag = "TextureAtlas";
 // every level is cheaper than many small ones.
 constexpr std::size_t kMaxDirtyRects = 64;
 
+namespace {
+
+void setPageParameters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+// A GL texture of a page's size, every level allocated and the page's
+// parameters set, made on a thread with the shared allocation context: for
+// a page made with no deleted page's texture to take, or ahead of the page
+// the pictures made in a sequence will need next. The upload takes it,
+// waiting for it if need be.
+struct PageTextureJob {
+    int edge = 0;
+    std::thread worker;
+    std::atomic<bool> done{false};
+    GLuint name = 0;
+    unsigned generation = 0;
+
+    bool started() const { return worker.joinable() || name != 0; }
+    void start(int size) {
+        edge = size;
+        done = false;
+        try {
+            worker = std::thread([this] {
+                SharedGLContext& context = SharedGLContext::getInstance();
+                std::lock_guard<std::mutex> lock(context.mutex());
+                GLuint made = 0;
+                if (context.bind()) {
+                    glGenTextures(1, &made);
+                    if (made != 0) {
+                        glBindTexture(GL_TEXTURE_2D, made);
+                        setPageParameters();
+                        for (int level = 0, side = edge;; ++level, side /= 2) {
+                            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                         nullptr);
+                            if (side == 1) break;
+                        }
+                        glBindTexture(GL_TEXTURE_2D, 0);
+                        if (glGetError() != GL_NO_ERROR) {
+                            glDeleteTextures(1, &made);
+                            made = 0;
+                        }
+                        // Complete before the drawing thread uses it.
+                        glFinish();
+                    }
+                    context.unbind();
+                }
+                name = made;
+                // The context's objects are those of its generation's.
+                generation = context.generation();
+                done = true;
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the upload allocates it.
+        }
+    }
+    // The texture, if one was made for the current context.
+    GLuint take() {
+        if (worker.joinable()) worker.join();
+        const GLuint made = name;
+        name = 0;
+        if (made != 0 && generation != Renderer::getInstance().getContextGeneration()) return 0;
+        return made;
+    }
+    void drop() {
+        const GLuint made = take();
+        if (made != 0 && Renderer::hasCurrentContext()) GLStateCache::deleteTexture(made);
+    }
+};
+
 struct TextureAtlasPage {
     explicit TextureAtlasPage(int edge) : size(edge), packer(edge, edge, TextureAtlas::kGranularity), mips(edge) {}
-    ~TextureAtlasPage() { finishMips(); }
+    ~TextureAtlasPage() {
+        finishMips();
+        texture->drop();
+    }
     TextureAtlasPage(const TextureAtlasPage&) = delete;
     TextureAtlasPage& operator=(const TextureAtlasPage&) = delete;
 
@@ -71,6 +153,11 @@ struct TextureAtlasPage {
         }
     }
 
+    // Its GL texture made on a thread of its own (see PageTextureJob); its
+    // own job, or the one made ahead, handed on whole (the thread writes
+    // into the job it was started for).
+    std::unique_ptr<PageTextureJob> texture{new PageTextureJob()};
+
     std::uint8_t* pixels() { return mips.data(0); }
     void touch(int x, int y, int w, int h) {
         if (touched.empty()) {
@@ -105,6 +192,8 @@ struct TextureAtlasPage {
     bool isCurrent() const { return name != 0 && generation == Renderer::getInstance().getContextGeneration(); }
 };
 
+TextureAtlas::TextureAtlas() : ahead_(new PageTextureJob()) {}
+
 TextureAtlas& TextureAtlas::getInstance() {
     // Never destroyed: textures released during static destruction report here.
     static TextureAtlas* instance = new TextureAtlas();
@@ -132,6 +221,23 @@ TextureAtlasPage* TextureAtlas::newPage() {
     } else {
         page = new TextureAtlasPage(edge);
     }
+    // Its GL texture allocated meanwhile on a thread of its own, unless a
+    // deleted page's is there to take.
+    const unsigned generation = Renderer::getInstance().getContextGeneration();
+    const bool spareTexture = std::any_of(spareTextures_.begin(), spareTextures_.end(), [&](const SpareTexture& t) {
+        return t.edge == edge && t.generation == generation;
+    });
+    if (spareTexture) {
+        // The upload takes it.
+    } else if (ahead_->started() && ahead_->edge == edge) {
+        // The job made ahead becomes the page's, its unstarted one the next.
+        PageTextureJob* own = page->texture.release();
+        page->texture.reset(ahead_);
+        ahead_ = own;
+    } else if (backgroundAllocation_ && Renderer::hasCurrentContext() &&
+               SharedGLContext::getInstance().prepare(generation)) {
+        page->texture->start(edge);
+    }
     pages_.push_back(page);
     return page;
 }
@@ -146,6 +252,7 @@ void TextureAtlas::deletePage(TextureAtlasPage* page) {
     // memory in use already costs a new page neither its allocation nor the
     // system's first touch of every texel.
     page->finishMips();
+    page->texture->drop();
     const MipChain::Region touched = page->touched;
     page->name = 0;
     page->generation = 0;
@@ -355,6 +462,13 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba, bool argb) {
     // its whole levels are needed for its first upload.
     if (filling_ && filling_ != target && (!filling_->isCurrent() || filling_->allDirty)) filling_->startMips();
     filling_ = target;
+    // A sequence that has filled a quarter of a new page will likely need
+    // another: its texture is made meanwhile, so that the page the sequence
+    // ends in costs no allocation at the end either.
+    if (!ahead_->started() && backgroundAllocation_ && !target->isCurrent() && target->texture->started() &&
+        target->packer.getUsedArea() * 4 >= pageArea && Renderer::hasCurrentContext()) {
+        ahead_->start(edge);
+    }
     // The standalone GL texture is no longer needed.
     if (texture->name_ != 0 && texture->contextGeneration_ == Renderer::getInstance().getContextGeneration() &&
         Renderer::hasCurrentContext()) {
@@ -386,7 +500,8 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
     // the page's parameters already.
     bool allocated = false;
     if (fresh) {
-        GLuint name = takeSpareTexture(page->size);
+        GLuint name = page->texture->take();
+        if (name == 0) name = takeSpareTexture(page->size);
         allocated = name != 0;
         if (!allocated) glGenTextures(1, &name);
         if (name == 0) {
@@ -396,12 +511,7 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
         page->name = name;
         page->generation = Renderer::getInstance().getContextGeneration();
         GLStateCache::bindTexture2D(name);
-        if (!allocated) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
+        if (!allocated) setPageParameters();
     } else {
         GLStateCache::bindTexture2D(page->name);
     }
@@ -533,6 +643,9 @@ void TextureAtlas::uploadPendingPages() {
         for (Texture2D* texture : done) texture->release();
     }
     for (TextureAtlasPage* page : pages_) upload(page);
+    // A texture made ahead that no page took by this frame goes (once made:
+    // the frame does not wait for it).
+    if (ahead_->started() && ahead_->done) ahead_->drop();
     dropSpareTextures();
     dropSparePages();
 }
@@ -540,6 +653,12 @@ void TextureAtlas::uploadPendingPages() {
 std::size_t TextureAtlas::reloadAllPages() {
     // Their names died with the old context.
     spareTextures_.clear();
+    // The allocation context shares the new one's objects from now on (the
+    // old one, and the old objects it kept alive, go).
+    // Allocations still under way for the old one are dropped.
+    for (TextureAtlasPage* page : pages_) page->texture->take();
+    ahead_->take();
+    if (backgroundAllocation_) SharedGLContext::getInstance().prepare(Renderer::getInstance().getContextGeneration());
     std::size_t refilled = 0;
     for (TextureAtlasPage* page : pages_) {
         // The old name died with its context.

@@ -10,6 +10,7 @@ namespace engine {
 class Image;
 class Texture2D;
 struct TextureAtlasPage;
+struct PageTextureJob;
 
 // Shared pages for small textures made from raw RGBA (host bitmaps: dots,
 // stars, halos, line segments), so that sprites of many small pictures draw
@@ -48,7 +49,13 @@ struct TextureAtlasPage;
 // first touch of every texel; its GL texture spares it the driver's
 // allocation, which costs more than filling it, and is filled as a fresh
 // one (texels outside what its pictures touched keep what the old
-// page held, never sampled either). A texture placed from the image
+// page held, never sampled either). Without such a texture, a new page's
+// GL texture is allocated on a thread of its own, with a context sharing the
+// drawing context's objects, while the pictures go into the page; and once
+// a page made so is a quarter full, the texture of the page the sequence
+// will likely need next is allocated the same way (taken by that page, or
+// deleted at the frame if none came), so the page a sequence ends in costs
+// no allocation at the end either. A texture placed from the image
 // registered for it in TextureReloadRegistry has that registration dropped,
 // since the page now holds its pixels.
 //
@@ -115,6 +122,12 @@ public:
     void setPageSize(int size);
     int getPageSize() const { return pageSize_; }
 
+    // Whether a new page's GL texture is allocated on a thread of its own
+    // (with a context sharing the current one's objects) while pictures go
+    // into the page; on by default. Off, its first upload allocates it.
+    void setBackgroundAllocation(bool on) { backgroundAllocation_ = on; }
+    bool isBackgroundAllocation() const { return backgroundAllocation_; }
+
     struct PageInfo {
         int size = 0;
         GLuint name = 0;
@@ -135,7 +148,7 @@ public:
     int pageSizeOf(const TextureAtlasPage* page) const;
 
 private:
-    TextureAtlas() = default;
+    TextureAtlas();
     TextureAtlasPage* newPage();
     bool compactInto(TextureAtlasPage* page, Texture2D* texture, int w, int h, int& x, int& y);
     void place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, bool argb, int x, int y, int w, int h);
@@ -150,6 +163,9 @@ private:
     std::size_t compactions_ = 0;
     long long uploadedTexels_ = 0;
     int placementScopes_ = 0;
+    bool backgroundAllocation_ = true;
+    // The texture being made for the page a sequence will need next.
+    PageTextureJob* ahead_;
     TextureAtlasPage* filling_ = nullptr;  // took the last picture
     std::vector<Texture2D*> waiting_;      // retained
     // GL textures of pages deleted since the last frame's upload, every

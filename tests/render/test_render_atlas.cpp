@@ -4,6 +4,7 @@
 // pages rebuilt after a real context loss.
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -763,4 +764,76 @@ TEST_F(AtlasRenderTest, HostOrderedTexelsArePutInOrderAsTheyGoIntoAPage) {
             << "its first texel where it should be";
     }
     scene_->removeAllChildren();
+}
+
+TEST_F(AtlasRenderTest, APageAllocatedOnItsOwnThreadShowsWhatOneAllocatedAtItsUploadShows) {
+    TextureAtlas& atlas = TextureAtlas::getInstance();
+    const int pageSize = atlas.getPageSize();
+    const bool background = atlas.isBackgroundAllocation();
+    atlas.setPageSize(256);
+    struct Case {
+        const char* what;
+        int count, side;  // pictures of side x side, each its own pattern
+        bool lossBeforeUpload;
+    } cases[] = {
+        {"one picture: the page sent in parts", 1, 40, false},
+        {"a full page: sent whole", 16, 48, false},
+        {"two pages", 24, 48, false},
+        {"the context lost before the first upload", 16, 48, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<Color4B> shown[2];
+        for (int on = 0; on < 2; ++on) {
+            atlas.setBackgroundAllocation(on == 1);
+            std::vector<Texture2D*> made;
+            for (int i = 0; i < c.count; ++i) made.push_back(inAtlas(pattern(c.side, c.side, i % 4), c.side, c.side));
+            if (c.lossBeforeUpload) {
+                ASSERT_TRUE(surface_->recreateContext());
+                ASSERT_TRUE(engine::Renderer::getInstance().reloadAfterContextLoss());
+            }
+            scene_->removeAllChildren();
+            // Each picture whole at scale 1, and the last ones far below
+            // their size, where the smaller levels show.
+            for (int i = 0; i < c.count; ++i) {
+                Sprite* s = Sprite::create(made[static_cast<std::size_t>(i)]);
+                s->setAnchorPoint(Point(0, 0));
+                s->setPosition(Point(static_cast<float>(i % 6 * 10), static_cast<float>(i / 6 * 10)));
+                s->setScale(i < 4 ? 0.2f : 1.0f / 16.0f);
+                scene_->addChild(s);
+            }
+            frame();
+            for (const auto& page : atlas.getPages()) EXPECT_NE(page.name, 0u) << c.what;
+            shown[on] = framePixels();
+            scene_->removeAllChildren();
+            for (Texture2D* t : made) {
+                kept_.erase(std::find(kept_.begin(), kept_.end(), t));
+                t->release();
+            }
+            engine::AutoreleasePool::getInstance().drain();
+            frame();
+            ASSERT_EQ(atlas.getPageCount(), 0u) << c.what;
+        }
+        EXPECT_EQ(countDifferent(shown[1], shown[0], 0), 0) << c.what;
+        int lit = 0;
+        for (const Color4B& p : shown[1]) lit += p.b > 0 ? 1 : 0;
+        EXPECT_GT(lit, c.count) << c.what << ": the pictures show";
+    }
+
+    // A page deleted before its first upload gives its texture back, and
+    // the next page is made and shown as usual.
+    atlas.setBackgroundAllocation(true);
+    Texture2D* gone = Texture2D::createWithDataInAtlas(pattern(20, 20, 1).data(), 20, 20, true);
+    ASSERT_TRUE(gone && gone->isInAtlas());
+    gone->retain();
+    gone->release();
+    engine::AutoreleasePool::getInstance().drain();
+    EXPECT_EQ(atlas.getPageCount(), 0u);
+    Texture2D* next = inAtlas(pattern(20, 20, 2), 20, 20);
+    scene_->addChild(Sprite::create(next));
+    frame();
+    EXPECT_NE(next->getName(), 0u);
+    EXPECT_EQ(director()->getDrawCallsLastFrame(), 1u);
+
+    atlas.setBackgroundAllocation(background);
+    atlas.setPageSize(pageSize);
 }
