@@ -40,6 +40,15 @@ void setPageParameters() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// Every level of the bound texture, `edge` texels wide at level 0 down to
+// 1 x 1, allocated without texels.
+void allocateLevels(int edge) {
+    for (int level = 0;; ++level, edge /= 2) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (edge == 1) break;
+    }
+}
+
 }  // namespace
 
 // A GL texture of a page's size, every level allocated and the page's
@@ -68,11 +77,7 @@ struct PageTextureJob {
                     if (made != 0) {
                         glBindTexture(GL_TEXTURE_2D, made);
                         setPageParameters();
-                        for (int level = 0, side = edge;; ++level, side /= 2) {
-                            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                         nullptr);
-                            if (side == 1) break;
-                        }
+                        allocateLevels(edge);
                         glBindTexture(GL_TEXTURE_2D, 0);
                         if (glGetError() != GL_NO_ERROR) {
                             glDeleteTextures(1, &made);
@@ -567,12 +572,7 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
                 uploadedTexels_ += static_cast<long long>(edge) * edge;
             }
         } else {
-            if (fresh && !allocated) {
-                for (int level = 0; level < mips.getLevelCount(); ++level) {
-                    const int edge = mips.getEdge(level);
-                    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-                }
-            }
+            if (fresh && !allocated) allocateLevels(mips.getEdge(0));
             for (std::size_t level = 0; level < regions.size(); ++level) send(static_cast<int>(level), regions[level]);
         }
     } else {
