@@ -40,6 +40,8 @@ final class BoardPanel extends JComponent {
             @Override
             public void mousePressed(MouseEvent e) {
                 requestFocusInWindow();
+                // A press ends a wheel burst's pinch: its fingers lift before others come down.
+                endPinch();
                 float x = surfaceX(e.getX());
                 float y = surfaceY(e.getY());
                 if (SwingUtilities.isLeftMouseButton(e)) {
@@ -144,6 +146,7 @@ final class BoardPanel extends JComponent {
         if (!pinching)
             return;
         pinching = false;
+        pinchIdle.stop();
         post(() -> host.pinchEnd(host::frame));
     }
 

@@ -47,9 +47,8 @@ public final class PlayerDriver {
         BoardOnFrame box = BoardOnFrame.find(first);
         double fx = box.x(DOT2_X, BOARD_WIDTH);
         double fy = box.y(DOT2_Y, BOARD_HEIGHT);
-        Point origin = onScreen(board);
         double d = board.density();
-        robot.mouseMove((int) Math.round(origin.x + fx / d), (int) Math.round(origin.y + fy / d));
+        Point origin = pointAt(robot, board, (int) Math.round(fx / d), (int) Math.round(fy / d));
         robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
         robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
         waitFor("the join", () -> status(player).contains("undo yes"));
@@ -67,24 +66,25 @@ public final class PlayerDriver {
         waitFor("the undo", () -> status(player).contains("undo no") && status(player).contains("redo yes"));
         System.out.println("undone: " + status(player));
 
-        // The wheel zooms around the pointer; a right-button drag pans.
+        // The wheel zooms around the pointer, far enough past the window's width
+        // for a pan to move the board; a right-button drag pans. Both are read
+        // from the right edge of the ink (the dots and numbers of the ladder's
+        // right-hand column), which stays in the window all along.
         BoardOnFrame fit = BoardOnFrame.find(board.image());
-        robot.mouseMove(
-            origin.x + (int) ((fit.left + fit.right) / 2 / d), origin.y + (int) ((fit.top + fit.bottom) / 2 / d));
-        for (int i = 0; i < 3; i++) robot.mouseWheel(-1);
-        waitFor("the zoom", () -> width(BoardOnFrame.find(board.image())) > width(fit) * 1.2);
-        BoardOnFrame zoomed = BoardOnFrame.find(board.image());
-        System.out.println("zoomed: " + width(fit) + " -> " + width(zoomed));
+        int fitRight = inkColumns(board.image())[1];
+        int cx = (int) ((fit.left + fit.right) / 2 / d);
+        int cy = (int) ((fit.top + fit.bottom) / 2 / d);
+        origin = pointAt(robot, board, cx, cy);
+        for (int i = 0; i < 6; i++) robot.mouseWheel(-1);
+        waitFor("the zoom", () -> inkColumns(board.image())[1] > fitRight + 100);
+        int zoomedRight = inkColumns(board.image())[1];
+        System.out.println("zoomed: " + fitRight + " -> " + zoomedRight);
         robot.mousePress(InputEvent.BUTTON3_DOWN_MASK);
         for (int i = 1; i <= 10; i++)
-            robot.mouseMove(origin.x + (int) ((fit.left + fit.right) / 2 / d) - 8 * i,
-                origin.y + (int) ((fit.top + fit.bottom) / 2 / d));
+            robot.mouseMove(origin.x + cx - 8 * i, origin.y + cy);
         robot.mouseRelease(InputEvent.BUTTON3_DOWN_MASK);
-        waitFor("the pan",
-            ()
-                -> BoardOnFrame.find(board.image()).left < zoomed.left - 20
-                || BoardOnFrame.find(board.image()).right < zoomed.right - 20);
-        System.out.println("panned: " + (BoardOnFrame.find(board.image()).right - zoomed.right));
+        waitFor("the pan", () -> inkColumns(board.image())[1] < zoomedRight - 40);
+        System.out.println("panned: " + (inkColumns(board.image())[1] - zoomedRight));
 
         SwingUtilities.invokeAndWait(() -> menuItem(player, "Game", "Show solution").doClick());
         waitFor("the solve", () -> status(player).contains("solved"));
@@ -133,6 +133,58 @@ public final class PlayerDriver {
         return null;
     }
 
+    /**
+     * Moves the pointer to (x, y) of the board and waits until the board reports a
+     * motion there; returns the board's place on the screen. On a busy display
+     * the toolkit can keep a stale place for a window that moved just after it
+     * was shown, so the place is taken from where the motions land.
+     */
+    static Point pointAt(Robot robot, BoardPanel board, int x, int y) throws Exception {
+        java.util.concurrent.atomic.AtomicReference<java.awt.event.MouseEvent> seen =
+            new java.util.concurrent.atomic.AtomicReference<>();
+        java.awt.event.MouseMotionListener listener = new java.awt.event.MouseMotionAdapter() {
+            @Override
+            public void mouseMoved(java.awt.event.MouseEvent e) {
+                seen.set(e);
+            }
+        };
+        SwingUtilities.invokeAndWait(() -> board.addMouseMotionListener(listener));
+        try {
+            Point origin = onScreen(board);
+            long end = System.nanoTime() + 15_000_000_000L;
+            while (true) {
+                seen.set(null);
+                // Off by one first, so that a pointer already there still reports a motion.
+                robot.mouseMove(origin.x + x + 1, origin.y + y);
+                robot.mouseMove(origin.x + x, origin.y + y);
+                robot.waitForIdle();
+                for (int i = 0; i < 25 && !landed(seen.get(), origin, x, y); i++)
+                    Thread.sleep(20);
+                java.awt.event.MouseEvent e = seen.get();
+                if (e != null && e.getX() == x && e.getY() == y)
+                    return origin;
+                if (System.nanoTime() > end) {
+                    System.out.println("timed out waiting for the pointer on the board at " + x + "," + y
+                        + (e == null ? " (no motion reported)" : " (it reports " + e.getPoint() + ")"));
+                    System.exit(4);
+                }
+                // The X server's root coordinates are right even where the toolkit's place is not.
+                if (e != null && e.getXOnScreen() == origin.x + x && e.getYOnScreen() == origin.y + y) {
+                    Point actual = new Point(e.getXOnScreen() - e.getX(), e.getYOnScreen() - e.getY());
+                    System.out.println("pointer: the board is at " + actual + ", not " + origin);
+                    origin = actual;
+                }
+            }
+        } finally {
+            SwingUtilities.invokeAndWait(() -> board.removeMouseMotionListener(listener));
+        }
+    }
+
+    /** The last motion reported is the final one of a move to (x, y) from origin. */
+    private static boolean landed(java.awt.event.MouseEvent e, Point origin, int x, int y) {
+        return e != null && e.getXOnScreen() == origin.x + x && e.getYOnScreen() == origin.y + y;
+    }
+
     static Point onScreen(BoardPanel board) throws Exception {
         Point[] out = new Point[1];
         SwingUtilities.invokeAndWait(() -> out[0] = board.getLocationOnScreen());
@@ -147,12 +199,35 @@ public final class PlayerDriver {
                 int py = y + dy;
                 if (px < 0 || py < 0 || px >= image.getWidth() || py >= image.getHeight())
                     continue;
-                int p = image.getRGB(px, py);
-                if (((p >> 16) & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x90)
+                if (isInk(image.getRGB(px, py)))
                     return true;
             }
         }
         return false;
+    }
+
+    /** The leftmost and rightmost columns of the board with dark navy ink ({-1, -1} without any). */
+    static int[] inkColumns(BufferedImage image) {
+        int left = -1;
+        int right = -1;
+        BoardOnFrame box = BoardOnFrame.find(image);
+        if (box == null)
+            return new int[] {left, right};
+        for (int x = box.left; x <= box.right; x++) {
+            for (int y = box.top; y <= box.bottom; y++) {
+                if (isInk(image.getRGB(x, y))) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                    break;
+                }
+            }
+        }
+        return new int[] {left, right};
+    }
+
+    static boolean isInk(int p) {
+        return ((p >> 16) & 0xFF) < 0x70 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x90;
     }
 
     /** Pixels within 2 of rgb in each channel. */
@@ -169,8 +244,6 @@ public final class PlayerDriver {
         }
         return n;
     }
-
-    static int width(BoardOnFrame box) { return box == null ? 0 : box.width(); }
 
     static JMenuItem menuItem(DesktopPlayer player, String menu, String item) {
         JMenuBar bar = player.frame().getJMenuBar();
