@@ -77,6 +77,8 @@ public final class PlayerDriver {
         origin = pointAt(robot, board, cx, cy);
         for (int i = 0; i < 6; i++) robot.mouseWheel(-1);
         waitFor("the zoom", () -> inkColumns(board.image())[1] > fitRight + 100);
+        // The notches still queued zoom on: the pan starts from where they end.
+        waitForStill(board);
         int zoomedRight = inkColumns(board.image())[1];
         System.out.println("zoomed: " + fitRight + " -> " + zoomedRight);
         robot.mousePress(InputEvent.BUTTON3_DOWN_MASK);
@@ -258,6 +260,25 @@ public final class PlayerDriver {
             }
         }
         throw new IllegalStateException("no menu item " + menu + " > " + item);
+    }
+
+    /** Until the window has shown the same frame for longer than the frame loop runs on after a change. */
+    static void waitForStill(BoardPanel board) throws InterruptedException {
+        BufferedImage seen = board.image();
+        long since = System.nanoTime();
+        long end = since + 15_000_000_000L;
+        while (System.nanoTime() - since < 2 * FrameLoop.SETTLE_MS * 1_000_000L) {
+            if (System.nanoTime() > end) {
+                System.out.println("timed out waiting for the board to stand still");
+                System.exit(4);
+            }
+            Thread.sleep(50);
+            BufferedImage now = board.image();
+            if (now != seen) {
+                seen = now;
+                since = System.nanoTime();
+            }
+        }
     }
 
     static void waitFor(String what, BooleanSupplier done) throws InterruptedException {
