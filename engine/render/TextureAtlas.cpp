@@ -324,7 +324,46 @@ struct TextureAtlasPage {
     bool isCurrent() const { return name != 0 && generation == Renderer::getInstance().getContextGeneration(); }
 };
 
-TextureAtlas::TextureAtlas() : ahead_(new PageTextureJob()) {}
+struct TextureAtlas::AheadPage {
+    std::thread worker;
+    TextureAtlasPage* page = nullptr;  // read once the worker is joined
+    std::atomic<bool> done{false};
+    int edge = 0;
+    bool started() const { return worker.joinable() || page != nullptr; }
+    void start(int size) {
+        edge = size;
+        done = false;
+        try {
+            worker = std::thread([this] {
+                try {
+                    auto* made = new TextureAtlasPage(edge);
+                    // Every texel written once here, so that the pictures placed
+                    // into it take no first-touch faults on the drawing thread.
+                    made->mips.makeResident();
+                    page = made;
+                } catch (const std::bad_alloc&) {
+                    // The page is made when needed, or fails then.
+                }
+                done = true;
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the page is made when needed.
+        }
+    }
+    TextureAtlasPage* take() {
+        if (worker.joinable()) worker.join();
+        TextureAtlasPage* made = page;
+        page = nullptr;
+        return made;
+    }
+};
+
+TextureAtlas::TextureAtlas() : ahead_(new PageTextureJob()), aheadPage_(new AheadPage()) {}
+
+void TextureAtlas::dropAheadPage() {
+    // One still being made goes at a later frame.
+    if (aheadPage_->started() && aheadPage_->done) delete aheadPage_->take();
+}
 
 TextureAtlas& TextureAtlas::getInstance() {
     // Never destroyed: textures released during static destruction report here.
@@ -350,6 +389,8 @@ TextureAtlasPage* TextureAtlas::newPage() {
         sparePages_.erase(spare);
         // Its clearing done.
         page->finishMips();
+    } else if (aheadPage_->started() && aheadPage_->edge == edge && (page = aheadPage_->take()) != nullptr) {
+        // Made ahead.
     } else {
         page = new TextureAtlasPage(edge);
     }
@@ -614,6 +655,7 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba, bool argb) {
     if (!ahead_->started() && backgroundAllocation_ && !target->isCurrent() && target->texture->started() &&
         target->packer.getUsedArea() * 4 >= pageArea && Renderer::hasCurrentContext()) {
         ahead_->start(edge);
+        if (!aheadPage_->started()) aheadPage_->start(edge);
     }
     // The standalone GL texture is no longer needed.
     if (texture->name_ != 0 && texture->contextGeneration_ == Renderer::getInstance().getContextGeneration() &&
@@ -758,6 +800,8 @@ void TextureAtlas::uploadPendingPages() {
     // A texture made ahead that no page took by this frame goes (once made:
     // the frame does not wait for it).
     if (ahead_->started() && ahead_->done) ahead_->drop();
+    // So does the memory made ahead for a page.
+    dropAheadPage();
     dropSpareTextures();
     dropSparePages();
 }

@@ -176,6 +176,11 @@ private:
     bool backgroundAllocation_ = true;
     // The texture being made for the page a sequence will need next.
     PageTextureJob* ahead_;
+    // The memory of the page a sequence will need next, made (and made
+    // resident) on a thread of its own with the texture made ahead.
+    struct AheadPage;
+    AheadPage* aheadPage_;
+    void dropAheadPage();
     TextureAtlasPage* filling_ = nullptr;  // took the last picture
     std::vector<Texture2D*> waiting_;      // retained
     // GL textures of pages deleted since the last frame's upload, every
