@@ -22,6 +22,13 @@ MipChain::MipChain(int edge) {
     }
 }
 
+void MipChain::makeResident() {
+    for (std::size_t level = 0; level < levels_.size(); ++level) {
+        const std::size_t edge = static_cast<std::size_t>(edges_[level]);
+        std::memset(levels_[level].get(), 0, edge * edge * 4);
+    }
+}
+
 namespace {
 
 // The rounded mean of four RGBA texels, every channel at once: the even and

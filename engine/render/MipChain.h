@@ -33,6 +33,9 @@ public:
     std::uint8_t* data(int level = 0) { return levels_[static_cast<std::size_t>(level)].get(); }
     const std::uint8_t* data(int level = 0) const { return levels_[static_cast<std::size_t>(level)].get(); }
 
+    // Writes every texel of a chain still all transparent (as made), so
+    // that its memory is resident before it is first used.
+    void makeResident();
     // Recomputes every level from level 0.
     void rebuild();
     // Recomputes the texels of levels 1 and below that depend on `changed`

@@ -49,6 +49,59 @@ void allocateLevels(int edge) {
     }
 }
 
+// One level's changed texels and one more on every side into the bound
+// texture; returns the texels sent.
+long long sendRegion(const MipChain& mips, int level, const MipChain::Region& changed,
+                     std::vector<std::uint8_t>& packed) {
+    const int edge = mips.getEdge(level);
+    MipChain::Region r;
+    r.x = std::max(0, changed.x - 1);
+    r.y = std::max(0, changed.y - 1);
+    r.w = std::min(edge, changed.x + changed.w + 1) - r.x;
+    r.h = std::min(edge, changed.y + changed.h + 1) - r.y;
+    if (r.empty()) return 0;
+    if (r.x == 0 && r.w == edge) {
+        // Whole rows lie one after the other in the level already.
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                        mips.data(level) + static_cast<std::size_t>(r.y) * edge * 4);
+    } else {
+        mips.copyRegion(level, r, packed);
+        glTexSubImage2D(GL_TEXTURE_2D, level, r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, packed.data());
+    }
+    return static_cast<long long>(r.w) * r.h;
+}
+
+// Sends the levels of `touched` (their regions, one per level, from
+// MipChain::update) into the bound texture of the page's size. `allocated`:
+// the texture has every level already; `mostly`: the page is mostly touched,
+// so every level goes whole (allocating it where not allocated). Otherwise
+// each level's region and one texel more on every side: a bilinear sample at
+// a picture's edge reads one texel beyond what it covers. Returns the texels
+// sent.
+long long sendLevels(const MipChain& mips, const std::vector<MipChain::Region>& regions, bool allocated, bool mostly,
+                     std::vector<std::uint8_t>& packed) {
+    long long texels = 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (mostly) {
+        for (int level = 0; level < mips.getLevelCount(); ++level) {
+            const int edge = mips.getEdge(level);
+            if (allocated) {
+                glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, edge, edge, GL_RGBA, GL_UNSIGNED_BYTE, mips.data(level));
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             mips.data(level));
+            }
+            texels += static_cast<long long>(edge) * edge;
+        }
+        return texels;
+    }
+    if (!allocated) allocateLevels(mips.getEdge(0));
+    for (std::size_t level = 0; level < regions.size(); ++level) {
+        texels += sendRegion(mips, static_cast<int>(level), regions[level], packed);
+    }
+    return texels;
+}
+
 }  // namespace
 
 // A GL texture of a page's size, every level allocated and the page's
@@ -97,6 +150,20 @@ struct PageTextureJob {
             // No thread to be had: the upload allocates it.
         }
     }
+    // On a page's mip worker: the texture made and the context generation
+    // it belongs to, whatever the renderer's is now.
+    GLuint takeMade(unsigned& madeFor) {
+        if (worker.joinable()) worker.join();
+        const GLuint made = name;
+        name = 0;
+        madeFor = generation;
+        return made;
+    }
+    // A texture taken by takeMade() and not used: the next take() has it.
+    void giveBack(GLuint made, unsigned madeFor) {
+        name = made;
+        generation = madeFor;
+    }
     // The texture, if one was made for the current context.
     GLuint take() {
         if (worker.joinable()) worker.join();
@@ -115,6 +182,7 @@ struct TextureAtlasPage {
     explicit TextureAtlasPage(int edge) : size(edge), packer(edge, edge, TextureAtlas::kGranularity), mips(edge) {}
     ~TextureAtlasPage() {
         finishMips();
+        dropFilled();
         texture->drop();
     }
     TextureAtlasPage(const TextureAtlasPage&) = delete;
@@ -146,15 +214,74 @@ struct TextureAtlasPage {
     void finishMips() {
         if (mipWorker.joinable()) mipWorker.join();
     }
-    void startMips() {
+    // With `fill`, for a fresh page whose texture is made in the background:
+    // the same thread then fills that texture with the levels, through the
+    // shared allocation context, and the frame's upload adopts it. Changes
+    // made so far are in it; those made later are the upload's.
+    void startMips(bool fill) {
         if (mipWorker.joinable() || mipsReady || touched.empty()) return;
+        if (fill) clearChanges();
         try {
-            mipWorker = std::thread([this] {
+            mipWorker = std::thread([this, fill] {
                 mipRegions = mips.update(touched);
                 mipsReady = true;
+                if (fill) fillInBackground();
             });
         } catch (const std::system_error&) {
             // No thread to be had: the upload makes them.
+        }
+    }
+
+    bool isMostlyTouched() const {
+        return static_cast<long long>(touched.w) * touched.h * 2 >= static_cast<long long>(size) * size;
+    }
+
+    // Filled on the mip worker (see startMips), waiting to be adopted.
+    GLuint filledName = 0;
+    unsigned filledGeneration = 0;
+    long long filledTexels = 0;
+    void fillInBackground() {
+        unsigned madeFor = 0;
+        const GLuint made = texture->takeMade(madeFor);
+        if (made == 0) return;
+        SharedGLContext& context = SharedGLContext::getInstance();
+        std::lock_guard<std::mutex> lock(context.mutex());
+        bool filled = false;
+        if (context.generation() == madeFor && context.bind()) {
+            glBindTexture(GL_TEXTURE_2D, made);
+            std::vector<std::uint8_t> packed;
+            filledTexels = sendLevels(mips, mipRegions, true, isMostlyTouched(), packed);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            filled = glGetError() == GL_NO_ERROR;
+            // Complete before the drawing thread uses it.
+            glFinish();
+            context.unbind();
+        }
+        if (filled) {
+            filledName = made;
+            filledGeneration = madeFor;
+        } else {
+            // The upload fills it, as one made in the background and not filled.
+            texture->giveBack(made, madeFor);
+        }
+    }
+    // After finishMips(), on the drawing thread: a texture filled in the
+    // background becomes the page's, unless its context has gone since.
+    bool adoptFilled() {
+        if (filledName == 0) return false;
+        const GLuint made = filledName;
+        filledName = 0;
+        if (filledGeneration != Renderer::getInstance().getContextGeneration()) return false;
+        name = made;
+        generation = filledGeneration;
+        return true;
+    }
+    void dropFilled() {
+        const GLuint made = filledName;
+        filledName = 0;
+        if (made != 0 && filledGeneration == Renderer::getInstance().getContextGeneration() &&
+            Renderer::hasCurrentContext()) {
+            GLStateCache::deleteTexture(made);
         }
     }
 
@@ -197,7 +324,46 @@ struct TextureAtlasPage {
     bool isCurrent() const { return name != 0 && generation == Renderer::getInstance().getContextGeneration(); }
 };
 
-TextureAtlas::TextureAtlas() : ahead_(new PageTextureJob()) {}
+struct TextureAtlas::AheadPage {
+    std::thread worker;
+    TextureAtlasPage* page = nullptr;  // read once the worker is joined
+    std::atomic<bool> done{false};
+    int edge = 0;
+    bool started() const { return worker.joinable() || page != nullptr; }
+    void start(int size) {
+        edge = size;
+        done = false;
+        try {
+            worker = std::thread([this] {
+                try {
+                    auto* made = new TextureAtlasPage(edge);
+                    // Every texel written once here, so that the pictures placed
+                    // into it take no first-touch faults on the drawing thread.
+                    made->mips.makeResident();
+                    page = made;
+                } catch (const std::bad_alloc&) {
+                    // The page is made when needed, or fails then.
+                }
+                done = true;
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the page is made when needed.
+        }
+    }
+    TextureAtlasPage* take() {
+        if (worker.joinable()) worker.join();
+        TextureAtlasPage* made = page;
+        page = nullptr;
+        return made;
+    }
+};
+
+TextureAtlas::TextureAtlas() : ahead_(new PageTextureJob()), aheadPage_(new AheadPage()) {}
+
+void TextureAtlas::dropAheadPage() {
+    // One still being made goes at a later frame.
+    if (aheadPage_->started() && aheadPage_->done) delete aheadPage_->take();
+}
 
 TextureAtlas& TextureAtlas::getInstance() {
     // Never destroyed: textures released during static destruction report here.
@@ -223,11 +389,14 @@ TextureAtlasPage* TextureAtlas::newPage() {
         sparePages_.erase(spare);
         // Its clearing done.
         page->finishMips();
+    } else if (aheadPage_->started() && aheadPage_->edge == edge && (page = aheadPage_->take()) != nullptr) {
+        // Made ahead.
     } else {
         page = new TextureAtlasPage(edge);
     }
-    // Its GL texture allocated meanwhile on a thread of its own, unless a
-    // deleted page's is there to take.
+    // A deleted page's GL texture, or the one made ahead; otherwise it is
+    // allocated on a thread of its own once the page holds enough (see
+    // addTexture), or at its upload.
     const unsigned generation = Renderer::getInstance().getContextGeneration();
     const bool spareTexture = std::any_of(spareTextures_.begin(), spareTextures_.end(), [&](const SpareTexture& t) {
         return t.edge == edge && t.generation == generation;
@@ -239,15 +408,13 @@ TextureAtlasPage* TextureAtlas::newPage() {
         PageTextureJob* own = page->texture.release();
         page->texture.reset(ahead_);
         ahead_ = own;
-    } else if (backgroundAllocation_ && Renderer::hasCurrentContext() &&
-               SharedGLContext::getInstance().prepare(generation)) {
-        page->texture->start(edge);
     }
     pages_.push_back(page);
     return page;
 }
 
 void TextureAtlas::deletePage(TextureAtlasPage* page) {
+    adoptFilled(page);
     // Its GL texture waits for a page made before the next frame's upload.
     if (page->isCurrent()) spareTextures_.push_back({page->name, page->size, page->generation});
     pages_.erase(std::remove(pages_.begin(), pages_.end(), page), pages_.end());
@@ -464,15 +631,31 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba, bool argb) {
     }
     place(target, texture, rgba, argb, cell.x, cell.y, w, h);
     // The sequence moved on: the page it leaves is probably complete, and
-    // its whole levels are needed for its first upload.
-    if (filling_ && filling_ != target && (!filling_->isCurrent() || filling_->allDirty)) filling_->startMips();
+    // its whole levels are needed for its first upload; a fresh one with its
+    // texture made in the background is filled there too.
+    if (filling_ && filling_ != target && (!filling_->isCurrent() || filling_->allDirty)) {
+        filling_->startMips(!filling_->isCurrent() && filling_->texture->started());
+    }
     filling_ = target;
+    // A fresh page's texture is made on a thread of its own once the page
+    // holds a sixteenth of its area: the pictures before are few, and other
+    // textures made on this thread right after them would wait for the
+    // allocation (the driver locks its textures meanwhile).
+    if (backgroundAllocation_ && !target->isCurrent() && !target->texture->started() && target->filledName == 0 &&
+        target->packer.getUsedArea() * 16 >= pageArea && Renderer::hasCurrentContext()) {
+        const unsigned generation = Renderer::getInstance().getContextGeneration();
+        const bool spareTexture = std::any_of(spareTextures_.begin(), spareTextures_.end(), [&](const SpareTexture& t) {
+            return t.edge == edge && t.generation == generation;
+        });
+        if (!spareTexture && SharedGLContext::getInstance().prepare(generation)) target->texture->start(edge);
+    }
     // A sequence that has filled a quarter of a new page will likely need
     // another: its texture is made meanwhile, so that the page the sequence
     // ends in costs no allocation at the end either.
     if (!ahead_->started() && backgroundAllocation_ && !target->isCurrent() && target->texture->started() &&
         target->packer.getUsedArea() * 4 >= pageArea && Renderer::hasCurrentContext()) {
         ahead_->start(edge);
+        if (!aheadPage_->started()) aheadPage_->start(edge);
     }
     // The standalone GL texture is no longer needed.
     if (texture->name_ != 0 && texture->contextGeneration_ == Renderer::getInstance().getContextGeneration() &&
@@ -497,7 +680,15 @@ void TextureAtlas::textureDestroyed(Texture2D* texture) {
     if (page->cells.empty()) deletePage(page);
 }
 
+void TextureAtlas::adoptFilled(TextureAtlasPage* page) {
+    page->finishMips();
+    if (!page->adoptFilled()) return;
+    uploadedTexels_ += page->filledTexels;
+    ++backgroundFills_;
+}
+
 void TextureAtlas::upload(TextureAtlasPage* page) {
+    adoptFilled(page);
     const bool fresh = !page->isCurrent();
     if (!fresh && !page->hasChanges()) return;
     if (!Renderer::hasCurrentContext()) return;
@@ -520,30 +711,8 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
     } else {
         GLStateCache::bindTexture2D(page->name);
     }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    page->finishMips();
     MipChain& mips = page->mips;
     std::vector<std::uint8_t> packed;
-    // Each level's changed texels and one more on every side: a bilinear
-    // sample at a picture's edge reads one texel beyond what it covers.
-    auto send = [&](int level, const MipChain::Region& changed) {
-        const int edge = mips.getEdge(level);
-        MipChain::Region r;
-        r.x = std::max(0, changed.x - 1);
-        r.y = std::max(0, changed.y - 1);
-        r.w = std::min(edge, changed.x + changed.w + 1) - r.x;
-        r.h = std::min(edge, changed.y + changed.h + 1) - r.y;
-        if (r.empty()) return;
-        uploadedTexels_ += static_cast<long long>(r.w) * r.h;
-        if (r.x == 0 && r.w == edge) {
-            // Whole rows lie one after the other in the level already.
-            glTexSubImage2D(GL_TEXTURE_2D, level, 0, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
-                            mips.data(level) + static_cast<std::size_t>(r.y) * edge * 4);
-            return;
-        }
-        mips.copyRegion(level, r, packed);
-        glTexSubImage2D(GL_TEXTURE_2D, level, r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE, packed.data());
-    };
     if (fresh || page->allDirty) {
         // The levels of what pictures have touched, from the kept pixels. A
         // fresh page that is not mostly touched is allocated without texels
@@ -555,31 +724,16 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
             page->mipRegions = mips.update(page->touched);
             page->mipsReady = true;
         }
-        const std::vector<MipChain::Region>& regions = page->mipRegions;
-        const long long pageTexels = static_cast<long long>(page->size) * page->size;
-        const bool mostly = static_cast<long long>(page->touched.w) * page->touched.h * 2 >= pageTexels;
-        if (fresh && mostly) {
-            // Mostly touched: every level whole, allocated and filled at once.
-            for (int level = 0; level < mips.getLevelCount(); ++level) {
-                const int edge = mips.getEdge(level);
-                if (allocated) {
-                    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, edge, edge, GL_RGBA, GL_UNSIGNED_BYTE,
-                                    mips.data(level));
-                } else {
-                    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, edge, edge, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                 mips.data(level));
-                }
-                uploadedTexels_ += static_cast<long long>(edge) * edge;
-            }
-        } else {
-            if (fresh && !allocated) allocateLevels(mips.getEdge(0));
-            for (std::size_t level = 0; level < regions.size(); ++level) send(static_cast<int>(level), regions[level]);
-        }
+        uploadedTexels_ += sendLevels(mips, page->mipRegions, allocated || !fresh, fresh && page->isMostlyTouched(),
+                                      packed);
     } else {
         // Only what the changed rectangles reach, level by level.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (const MipChain::Region& changed : page->dirty) {
             const std::vector<MipChain::Region> regions = mips.update(changed);
-            for (std::size_t level = 0; level < regions.size(); ++level) send(static_cast<int>(level), regions[level]);
+            for (std::size_t level = 0; level < regions.size(); ++level) {
+                uploadedTexels_ += sendRegion(mips, static_cast<int>(level), regions[level], packed);
+            }
         }
     }
     page->clearChanges();
@@ -646,6 +800,8 @@ void TextureAtlas::uploadPendingPages() {
     // A texture made ahead that no page took by this frame goes (once made:
     // the frame does not wait for it).
     if (ahead_->started() && ahead_->done) ahead_->drop();
+    // So does the memory made ahead for a page.
+    dropAheadPage();
     dropSpareTextures();
     dropSparePages();
 }
@@ -656,7 +812,11 @@ std::size_t TextureAtlas::reloadAllPages() {
     // The allocation context shares the new one's objects from now on (the
     // old one, and the old objects it kept alive, go).
     // Allocations still under way for the old one are dropped.
-    for (TextureAtlasPage* page : pages_) page->texture->take();
+    for (TextureAtlasPage* page : pages_) {
+        page->finishMips();
+        page->filledName = 0;
+        page->texture->take();
+    }
     ahead_->take();
     if (backgroundAllocation_) SharedGLContext::getInstance().prepare(Renderer::getInstance().getContextGeneration());
     std::size_t refilled = 0;

@@ -125,6 +125,12 @@ public:
     // Whether a new page's GL texture is allocated on a thread of its own
     // (with a context sharing the current one's objects) while pictures go
     // into the page; on by default. Off, its first upload allocates it.
+    // On, the allocation starts once the page holds a sixteenth of its area
+    // (the few pictures before are often followed by other textures made on
+    // the drawing thread, which would wait for it; a page that never gets
+    // that far is allocated at its upload), and a page left by the pictures
+    // made in a sequence gets its levels and its texels on that thread too,
+    // so that the frame's upload only takes the filled texture.
     void setBackgroundAllocation(bool on) { backgroundAllocation_ = on; }
     bool isBackgroundAllocation() const { return backgroundAllocation_; }
 
@@ -141,6 +147,8 @@ public:
     std::size_t getCompactionCount() const { return compactions_; }
     // Texels sent to GL textures since start, every level counted.
     long long getUploadedTexelCount() const { return uploadedTexels_; }
+    // Pages whose first texels were sent on the allocation thread, since start.
+    std::size_t getBackgroundFillCount() const { return backgroundFills_; }
 
     // Called by Texture2D.
     void textureDestroyed(Texture2D* texture);
@@ -154,6 +162,7 @@ private:
     void place(TextureAtlasPage* page, Texture2D* texture, const void* rgba, bool argb, int x, int y, int w, int h);
     void deletePage(TextureAtlasPage* page);
     void upload(TextureAtlasPage* page);
+    void adoptFilled(TextureAtlasPage* page);
     GLuint takeSpareTexture(int edge);
     void dropSpareTextures();
     void dropSparePages();
@@ -162,10 +171,16 @@ private:
     int pageSize_ = kDefaultPageSize;
     std::size_t compactions_ = 0;
     long long uploadedTexels_ = 0;
+    std::size_t backgroundFills_ = 0;
     int placementScopes_ = 0;
     bool backgroundAllocation_ = true;
     // The texture being made for the page a sequence will need next.
     PageTextureJob* ahead_;
+    // The memory of the page a sequence will need next, made (and made
+    // resident) on a thread of its own with the texture made ahead.
+    struct AheadPage;
+    AheadPage* aheadPage_;
+    void dropAheadPage();
     TextureAtlasPage* filling_ = nullptr;  // took the last picture
     std::vector<Texture2D*> waiting_;      // retained
     // GL textures of pages deleted since the last frame's upload, every

@@ -656,12 +656,14 @@ TEST_F(AtlasRenderTest, APageMadeAfterOneWasDeletedTakesItsTextureAndShowsOnlyIt
 }
 
 TEST_F(AtlasRenderTest, APictureThatReturnsToAPageLeftByItsSequenceShowsAtEveryLevel) {
-    // A page's levels are made in the background once a sequence of
-    // pictures moves on to another page; a later picture that goes back
-    // to it still shows, down to its smallest levels.
+    // A page's levels (and, its texture made in the background, its texels)
+    // are made in the background once a sequence of pictures moves on to
+    // another page; a later picture that goes back to it still shows, down
+    // to its smallest levels.
     TextureAtlas& atlas = TextureAtlas::getInstance();
     const int pageSize = atlas.getPageSize();
     atlas.setPageSize(256);
+    const std::size_t fills = atlas.getBackgroundFillCount();
     const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
     // Three quarters of the first page.
     std::vector<Texture2D*> reds;
@@ -691,6 +693,8 @@ TEST_F(AtlasRenderTest, APictureThatReturnsToAPageLeftByItsSequenceShowsAtEveryL
                 << " at scale " << scale;
         }
     }
+    // The first page when the blues moved on, the second when the green went back.
+    EXPECT_EQ(atlas.getBackgroundFillCount() - fills, atlas.isBackgroundAllocation() ? 2u : 0u);
     scene_->removeAllChildren();
     atlas.setPageSize(pageSize);
 }
@@ -778,14 +782,16 @@ TEST_F(AtlasRenderTest, APageAllocatedOnItsOwnThreadShowsWhatOneAllocatedAtItsUp
     } cases[] = {
         {"one picture: the page sent in parts", 1, 40, false},
         {"a full page: sent whole", 16, 48, false},
-        {"two pages", 24, 48, false},
+        {"two pages: the first filled in the background", 24, 48, false},
         {"the context lost before the first upload", 16, 48, true},
+        {"two pages, the context lost after the first was filled", 24, 48, true},
     };
     for (const Case& c : cases) {
         std::vector<Color4B> shown[2];
         for (int on = 0; on < 2; ++on) {
             atlas.setBackgroundAllocation(on == 1);
             std::vector<Texture2D*> made;
+            const std::size_t fills = atlas.getBackgroundFillCount();
             for (int i = 0; i < c.count; ++i) made.push_back(inAtlas(pattern(c.side, c.side, i % 4), c.side, c.side));
             if (c.lossBeforeUpload) {
                 ASSERT_TRUE(surface_->recreateContext());
@@ -803,6 +809,9 @@ TEST_F(AtlasRenderTest, APageAllocatedOnItsOwnThreadShowsWhatOneAllocatedAtItsUp
             }
             frame();
             for (const auto& page : atlas.getPages()) EXPECT_NE(page.name, 0u) << c.what;
+            // Only a page left by its sequence, with its texture of this context.
+            const bool filledAway = on == 1 && c.count > 16 && !c.lossBeforeUpload;
+            EXPECT_EQ(atlas.getBackgroundFillCount() - fills, filledAway ? 1u : 0u) << c.what;
             shown[on] = framePixels();
             scene_->removeAllChildren();
             for (Texture2D* t : made) {
