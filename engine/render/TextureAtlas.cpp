@@ -634,7 +634,7 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba, bool argb) {
     // its whole levels are needed for its first upload; a fresh one with its
     // texture made in the background is filled there too.
     if (filling_ && filling_ != target && (!filling_->isCurrent() || filling_->allDirty)) {
-        filling_->startMips(!filling_->isCurrent() && filling_->texture->started());
+        filling_->startMips(backgroundAllocation_ && !filling_->isCurrent() && filling_->texture->started());
     }
     filling_ = target;
     // A fresh page's texture is made on a thread of its own once the page
