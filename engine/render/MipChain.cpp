@@ -103,13 +103,18 @@ void MipChain::rebuild() {
     }
 }
 
-void MipChain::clear(const Region& changed) {
+MipChain::Region MipChain::clipped(const Region& changed) const {
     const int edge = edges_[0];
     Region r;
     r.x = std::max(0, changed.x);
     r.y = std::max(0, changed.y);
     r.w = std::min(edge, changed.x + changed.w) - r.x;
     r.h = std::min(edge, changed.y + changed.h) - r.y;
+    return r;
+}
+
+void MipChain::clear(const Region& changed) {
+    Region r = clipped(changed);
     if (r.empty()) return;
     for (int level = 0; level < getLevelCount(); ++level) {
         if (level > 0) {
@@ -133,12 +138,7 @@ void MipChain::clear(const Region& changed) {
 
 std::vector<MipChain::Region> MipChain::update(const Region& changed) {
     std::vector<Region> regions;
-    const int edge = edges_[0];
-    Region r;
-    r.x = std::max(0, changed.x);
-    r.y = std::max(0, changed.y);
-    r.w = std::min(edge, changed.x + changed.w) - r.x;
-    r.h = std::min(edge, changed.y + changed.h) - r.y;
+    Region r = clipped(changed);
     if (r.empty()) return regions;
     regions.push_back(r);
     for (int level = 1; level < getLevelCount(); ++level) {

@@ -55,6 +55,7 @@ private:
     // up to kMaxThreads threads.
     static constexpr long long kTexelsPerThread = 128 * 1024;
     static constexpr long long kMaxThreads = 4;
+    Region clipped(const Region& changed) const;       // to level 0
     void downsample(int level, const Region& region);  // level from level - 1
     void downsampleRows(int level, const Region& region);
 

@@ -166,11 +166,9 @@ struct PageTextureJob {
     }
     // The texture, if one was made for the current context.
     GLuint take() {
-        if (worker.joinable()) worker.join();
-        const GLuint made = name;
-        name = 0;
-        if (made != 0 && generation != Renderer::getInstance().getContextGeneration()) return 0;
-        return made;
+        unsigned madeFor = 0;
+        const GLuint made = takeMade(madeFor);
+        return madeFor == Renderer::getInstance().getContextGeneration() ? made : 0;
     }
     void drop() {
         const GLuint made = take();
@@ -397,11 +395,7 @@ TextureAtlasPage* TextureAtlas::newPage() {
     // A deleted page's GL texture, or the one made ahead; otherwise it is
     // allocated on a thread of its own once the page holds enough (see
     // addTexture), or at its upload.
-    const unsigned generation = Renderer::getInstance().getContextGeneration();
-    const bool spareTexture = std::any_of(spareTextures_.begin(), spareTextures_.end(), [&](const SpareTexture& t) {
-        return t.edge == edge && t.generation == generation;
-    });
-    if (spareTexture) {
+    if (spareTextureFor(edge) != spareTextures_.end()) {
         // The upload takes it.
     } else if (ahead_->started() && ahead_->edge == edge) {
         // The job made ahead becomes the page's, its unstarted one the next.
@@ -643,11 +637,10 @@ bool TextureAtlas::addTexture(Texture2D* texture, const void* rgba, bool argb) {
     // allocation (the driver locks its textures meanwhile).
     if (backgroundAllocation_ && !target->isCurrent() && !target->texture->started() && target->filledName == 0 &&
         target->packer.getUsedArea() * 16 >= pageArea && Renderer::hasCurrentContext()) {
-        const unsigned generation = Renderer::getInstance().getContextGeneration();
-        const bool spareTexture = std::any_of(spareTextures_.begin(), spareTextures_.end(), [&](const SpareTexture& t) {
-            return t.edge == edge && t.generation == generation;
-        });
-        if (!spareTexture && SharedGLContext::getInstance().prepare(generation)) target->texture->start(edge);
+        if (spareTextureFor(edge) == spareTextures_.end() &&
+            SharedGLContext::getInstance().prepare(Renderer::getInstance().getContextGeneration())) {
+            target->texture->start(edge);
+        }
     }
     // A sequence that has filled a quarter of a new page will likely need
     // another: its texture is made meanwhile, so that the page the sequence
@@ -739,15 +732,18 @@ void TextureAtlas::upload(TextureAtlasPage* page) {
     page->clearChanges();
 }
 
-GLuint TextureAtlas::takeSpareTexture(int edge) {
+std::vector<TextureAtlas::SpareTexture>::iterator TextureAtlas::spareTextureFor(int edge) {
     const unsigned generation = Renderer::getInstance().getContextGeneration();
-    for (auto it = spareTextures_.begin(); it != spareTextures_.end(); ++it) {
-        if (it->edge != edge || it->generation != generation) continue;
-        const GLuint name = it->name;
-        spareTextures_.erase(it);
-        return name;
-    }
-    return 0;
+    return std::find_if(spareTextures_.begin(), spareTextures_.end(),
+                        [&](const SpareTexture& t) { return t.edge == edge && t.generation == generation; });
+}
+
+GLuint TextureAtlas::takeSpareTexture(int edge) {
+    const auto spare = spareTextureFor(edge);
+    if (spare == spareTextures_.end()) return 0;
+    const GLuint name = spare->name;
+    spareTextures_.erase(spare);
+    return name;
 }
 
 void TextureAtlas::dropSpareTextures() {

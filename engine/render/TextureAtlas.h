@@ -193,6 +193,8 @@ private:
         unsigned generation = 0;
     };
     std::vector<SpareTexture> spareTextures_;
+    // The spare texture a page of this edge can take in this context, or end().
+    std::vector<SpareTexture>::iterator spareTextureFor(int edge);
     // Deleted pages' pixels and levels, the same while: cleared, empty.
     std::vector<TextureAtlasPage*> sparePages_;
 };
